@@ -21,9 +21,10 @@ const int probeHeight = 33;
 
 } // namespace
 
-FloorWindow::FloorWindow(const QSize &size, int samples, bool composedPath)
+FloorWindow::FloorWindow(const QSize &size, int samples, bool composedPath, const QString &shaders)
     : composed(composedPath)
     , sceneSamples(samples)
+    , shaderFolder(shaders)
 {
     setSurfaceType(QSurface::OpenGLSurface);
     QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
@@ -66,8 +67,8 @@ bool FloorWindow::initialize()
     initializeOpenGLFunctions();
 
     program.reset(new QOpenGLShaderProgram);
-    if (!program->addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/shader/vertex.glsl"))
-        || !program->addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/shader/fragment.glsl"))
+    if (!program->addShaderFromSourceFile(QOpenGLShader::Vertex, shaderFolder + QStringLiteral("/vertex.glsl"))
+        || !program->addShaderFromSourceFile(QOpenGLShader::Fragment, shaderFolder + QStringLiteral("/fragment.glsl"))
         || !program->link() || !program->bind()) {
         errorText = QStringLiteral("shader build failed: ") + program->log();
         return false;

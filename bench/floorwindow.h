@@ -19,7 +19,9 @@ public:
     // is resolved into a texture and then drawn into a single-sampled window the way a
     // composing toolkit does: clear, the texture, a transparent overlay blended on top.
     // That copies the passes the render widget's composition adds, without the widget.
-    FloorWindow(const QSize &size, int samples, bool composed = false);
+    // `shaders` is the resource folder of vertex.glsl and fragment.glsl.
+    FloorWindow(const QSize &size, int samples, bool composed = false,
+                const QString &shaders = QStringLiteral(":/shader"));
     ~FloorWindow() override;
 
     // Creates the context, the program and the buffers. False, with error() set, on failure.
@@ -52,6 +54,7 @@ private:
     GLuint resolveTexture = 0;
     GLuint overlayTexture = 0;
     QString errorText;
+    QString shaderFolder;
 };
 
 #endif

@@ -6,7 +6,10 @@
 //   nivora_bench idle [SECONDS]      processor time while the widgets are hidden or covered
 //   nivora_bench launch [REPS]       start-up, exit on a key press and peak memory of the program
 //   nivora_bench shader [--quick]    ms per frame: the shipped shaders against the reference shaders
+//   nivora_bench fps [REPS]          frames per second of /s against the bare reference program
+//   nivora_bench bare [SECONDS [shipped]]  the bare program itself (started by fps)
 #include "app/qtapplication.h"
+#include "fpsbench.h"
 #include "framecost.h"
 #include "idlebench.h"
 #include "launchbench.h"
@@ -55,11 +58,15 @@ int main(int argc, char **argv)
         ok = bench::runMemory(QSize(128, 72), argument.isEmpty() ? 20000 : argument.toInt());
     } else if (command == "shader") {
         ok = bench::runShaderCost(argument == "--quick");
+    } else if (command == "fps") {
+        ok = bench::runFps(argument.isEmpty() ? 3 : argument.toInt(), 4.0, 14.0);
+    } else if (command == "bare") {
+        return bench::runBare(argument.isEmpty() ? 60 : argument.toInt(), argc > 3 && qstrcmp(argv[3], "shipped") == 0);
     } else if (command == "idle") {
         ok = bench::runIdle(QSize(1920, 1080), argument.isEmpty() ? 5 : argument.toInt());
     } else {
         QTextStream(stderr) << "usage: nivora_bench frame [--quick] [--no-composed] [WxH...] | memory [FRAMES] | idle [SECONDS] | launch [REPS]"
-                                  " | shader [--quick]\n";
+                                  " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped]]\n";
         return 2;
     }
     return ok ? 0 : 1;

@@ -15,6 +15,13 @@
 // being drawn and the tear-down after it.
 // The compile and link times sum every call made before that swap. The first draw of the
 // square is where the software rasteriser turns the linked program into machine code.
+// With NIVORA_BENCH_FRAMES_FD set (`nivora_bench fps`), every buffer swap also writes a line
+// to that descriptor:
+//
+//   <swap returned, CLOCK_MONOTONIC ns> <the shader time of the last square drawn before it>
+//
+// The shader time is the last single float given to glUniform1f or glUniform1fv before the
+// square's glDrawElements: "iTime" is the one single-float uniform the square's program has.
 // Only the OpenGL entry points are wrapped; nothing of the window system is included.
 #include <dlfcn.h>
 #include <time.h>
@@ -24,6 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 
+extern "C" void glDrawElements(unsigned int mode, int count, unsigned int type, const void *indices);
+
 namespace {
 
 using Function = void (*)();
@@ -31,9 +40,16 @@ using GetProcAddress = Function (*)(const unsigned char *);
 using SwapBuffers = void (*)(void *, unsigned long);
 using ShaderCall = void (*)(unsigned int);
 using DrawElements = void (*)(unsigned int, int, unsigned int, const void *);
+using Uniform1f = void (*)(int, float);
+using Uniform1fv = void (*)(int, int, const float *);
 
 ShaderCall realCompileShader = nullptr;
 ShaderCall realLinkProgram = nullptr;
+Uniform1f realUniform1f = nullptr;
+Uniform1fv realUniform1fv = nullptr;
+float lastUniform1f = -1;
+float drawnTime = -1;
+int framesFd = -2; // -2: not read from the environment yet; -1: none
 long long compileNs = 0;
 long long linkNs = 0;
 long long firstDrawNs = -1;
@@ -65,6 +81,28 @@ void linkProgram(unsigned int program)
         linkNs += now() - t0;
 }
 
+void uniform1f(int location, float value)
+{
+    lastUniform1f = value;
+    realUniform1f(location, value);
+}
+
+void uniform1fv(int location, int count, const float *values)
+{
+    if (count == 1 && values)
+        lastUniform1f = values[0];
+    realUniform1fv(location, count, values);
+}
+
+int framesDescriptor()
+{
+    if (framesFd == -2) {
+        const char *text = std::getenv("NIVORA_BENCH_FRAMES_FD");
+        framesFd = text ? std::atoi(text) : -1;
+    }
+    return framesFd;
+}
+
 Function wrap(const unsigned char *name, Function real)
 {
     if (!real || !name)
@@ -77,6 +115,16 @@ Function wrap(const unsigned char *name, Function real)
     if (!std::strcmp(text, "glLinkProgram") || !std::strcmp(text, "glLinkProgramARB")) {
         realLinkProgram = reinterpret_cast<ShaderCall>(real);
         return reinterpret_cast<Function>(&linkProgram);
+    }
+    if (!std::strcmp(text, "glDrawElements"))
+        return reinterpret_cast<Function>(&glDrawElements);
+    if (!std::strcmp(text, "glUniform1f") || !std::strcmp(text, "glUniform1fARB")) {
+        realUniform1f = reinterpret_cast<Uniform1f>(real);
+        return reinterpret_cast<Function>(&uniform1f);
+    }
+    if (!std::strcmp(text, "glUniform1fv") || !std::strcmp(text, "glUniform1fvARB")) {
+        realUniform1fv = reinterpret_cast<Uniform1fv>(real);
+        return reinterpret_cast<Function>(&uniform1fv);
     }
     return real;
 }
@@ -108,6 +156,7 @@ void glDrawElements(unsigned int mode, int count, unsigned int type, const void 
     static const auto real = next<DrawElements>("glDrawElements");
     const long long t0 = now();
     lastDrawAt = t0;
+    drawnTime = lastUniform1f;
     real(mode, count, type, indices);
     if (firstDrawNs < 0) {
         firstDrawAt = t0;
@@ -120,6 +169,12 @@ void glXSwapBuffers(void *display, unsigned long drawable)
     static const auto real = next<SwapBuffers>("glXSwapBuffers");
     real(display, drawable);
     lastSwap = now();
+    if (framesDescriptor() >= 0) {
+        char frame[64];
+        const int n = std::snprintf(frame, sizeof frame, "%lld %.6f\n", lastSwap, static_cast<double>(drawnTime));
+        if (n > 0 && write(framesFd, frame, static_cast<size_t>(n)) < 0)
+            framesFd = -1;
+    }
     if (reported)
         return;
     reported = true;

@@ -19,6 +19,8 @@ QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
     QSurfaceFormat surfaceFormat = format();
     surfaceFormat.setSamples(4);
     setFormat(surfaceFormat);
+    // Every frame covers every sample of the framebuffer, so Qt need not clear it first.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 
     elapsedTimer.reset(new QElapsedTimer);
     square.reset(new QtGeometrySquare(this));

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Measures what Nivora costs and prints two tables (Markdown), the program's costs and the
-# shader cost: installs the packages, builds Release with the benchmarks into build-bench/
-# (or the folder given), and runs them under private X servers with Mesa's software
-# rasteriser. Takes 20 to 30 minutes on 2 cores.
+# Measures what Nivora costs and prints its tables (Markdown): the program's costs, the shader
+# cost and the frames per second of /s: installs the packages, builds Release with the
+# benchmarks into build-bench/ (or the folder given), and runs them under private X servers
+# with Mesa's software rasteriser. Takes 30 to 40 minutes on 2 cores.
 #   scripts/bench.sh [BUILD_DIR]
 # NIVORA_BENCH_QUICK=1 runs fewer repetitions (a rough look, not figures to quote).
 # NIVORA_BENCH_ONLY=shader prints the shader-cost table alone (a few minutes).
+# NIVORA_BENCH_ONLY=fps prints the frames-per-second table alone (about 10 minutes).
+# NIVORA_BENCH_ONLY=launch prints the start-up and exit rows alone (a few minutes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
@@ -28,9 +30,11 @@ trap 'exit 1' INT TERM
 # Wide enough for the widget and the two bare windows side by side at 1920x1080.
 xvfb_start "$work/wide" -screen 0 5760x1080x24 -dpi 96 -br
 wide=$xvfb_display
-# The program's full-screen mode on one 1920x1080 screen.
+# The program's full-screen mode on one 1920x1080 screen, and on one 800x600 screen.
 xvfb_start "$work/full" -screen 0 1920x1080x24 -dpi 96 -br
 full=$xvfb_display
+xvfb_start "$work/small" -screen 0 800x600x24 -dpi 96 -br
+small=$xvfb_display
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config" "$work/cache"
@@ -50,32 +54,48 @@ echo "Machine: $cpu, $(nproc) logical processors, $(awk '/MemTotal/ {printf "%.0
   "$(. /etc/os-release && echo "$PRETTY_NAME"); Qt $qt; $renderer, $glversion"
 echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-if [ "$only" != shader ]; then
+if [ -z "$only" ]; then
   echo "| Figure | Measured (median) | Target | Verdict |"
   echo "|---|---|---|---|"
   if [ "$quick" = 1 ]; then
     DISPLAY="$wide" "$bench" frame --quick
     DISPLAY="$wide" "$bench" memory 2000
     DISPLAY="$wide" "$bench" idle 3
-    DISPLAY="$full" "$bench" launch 2
   else
     DISPLAY="$wide" "$bench" frame
     DISPLAY="$wide" "$bench" memory 20000
     DISPLAY="$wide" "$bench" idle 5
-    DISPLAY="$full" "$bench" launch 5
+  fi
+fi
+if [ -z "$only" ] || [ "$only" = launch ]; then
+  [ -n "$only" ] && printf '%s\n%s\n' "| Figure | Measured (median) | Target | Verdict |" "|---|---|---|---|"
+  DISPLAY="$full" "$bench" launch "$([ "$quick" = 1 ] && echo 2 || echo 5)"
+  echo
+fi
+if [ -z "$only" ] || [ "$only" = shader ]; then
+  echo "Shader cost: mean ms per frame, from the draw until glFinish returns, shipped shaders against the"
+  echo "reference shaders (tests/auto/shader/reference), frame by frame in turn over 20 s of shader time"
+  echo "in 25 ms steps; the processor-time ratio counts the rasteriser's threads."
+  echo
+  echo "| Viewport | Frames | Count | Shipped (ms) | Reference (ms) | Shipped/reference | Processor time shipped/reference | Target | Verdict |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  if [ "$quick" = 1 ]; then
+    DISPLAY="$wide" "$bench" shader --quick
+  else
+    DISPLAY="$wide" "$bench" shader
   fi
   echo
 fi
-echo "Shader cost: mean ms per frame, from the draw until glFinish returns, shipped shaders against the"
-echo "reference shaders (tests/auto/shader/reference), frame by frame in turn over 20 s of shader time"
-echo "in 25 ms steps; the processor-time ratio counts the rasteriser's threads."
-echo
-echo "| Viewport | Frames | Count | Shipped (ms) | Reference (ms) | Shipped/reference | Processor time shipped/reference | Target | Verdict |"
-echo "|---|---|---|---|---|---|---|---|---|"
-if [ "$quick" = 1 ]; then
-  DISPLAY="$wide" "$bench" shader --quick
-else
-  DISPLAY="$wide" "$bench" shader
+if [ -z "$only" ] || [ "$only" = fps ]; then
+  echo "Frames per second: the program in /s against the bare reference program (the reference shaders"
+  echo "drawn straight into a full-screen window with 4 samples, as fast as it can) and against the same"
+  echo "bare program drawing the shipped shaders, started in turn; frames whose shader time is 4 to 14 s."
+  echo
+  echo "| Figure | Measured (median) | Target | Verdict |"
+  echo "|---|---|---|---|"
+  reps=$([ "$quick" = 1 ] && echo 1 || echo 3)
+  DISPLAY="$small" "$bench" fps "$reps"
+  DISPLAY="$full" "$bench" fps "$reps"
+  echo
 fi
-echo
 echo "Load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -423,6 +423,14 @@ void tst_QtNivora::pictureFillsFramebuffer()
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QTRY_VERIFY(widget.paints >= 1);
 
+    // Qt does not clear the framebuffer before a paint: every frame covers every sample. A
+    // colour the picture never has, left in the framebuffer, must not survive the next paint.
+    QCOMPARE(widget.updateBehavior(), QOpenGLWidget::PartialUpdate);
+    widget.makeCurrent();
+    widget.context()->functions()->glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    widget.context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+    widget.doneCurrent();
+
     // The picture's alpha is 0. Where the framebuffer keeps alpha (Windows' pixel formats)
     // the grab is a premultiplied image with alpha 0, and converting it would black out
     // the colours; what is compared is the colour channels as the framebuffer holds them.

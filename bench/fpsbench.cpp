@@ -1,0 +1,248 @@
+#include "fpsbench.h"
+
+#include "benchstats.h"
+#include "floorwindow.h"
+#include "render/shadertime.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QList>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace bench {
+
+namespace {
+
+const int framesFd = 3;
+
+// One run: every buffer swap the program made, with the shader time of the frame it showed.
+struct Frames
+{
+    QVector<qint64> swapNs;
+    QVector<double> seconds;
+};
+
+// Starts `argv` with the swap trace preloaded and reads its frames until one shows a shader
+// time at or past `until`, or `timeoutMs` pass; then ends it with SIGTERM (SIGKILL after 10 s).
+Frames record(QList<QByteArray> argv, const QByteArray &tracer, const QByteArray &cacheDir, double until,
+              int timeoutMs)
+{
+    Frames frames;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return frames;
+
+    QList<QByteArray> env;
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (!entry.startsWith("LD_PRELOAD=") && !entry.startsWith("MESA_SHADER_CACHE_DIR=")
+            && !entry.startsWith("NIVORA_BENCH_"))
+            env << entry;
+    }
+    env << "LD_PRELOAD=" + tracer << "NIVORA_BENCH_FRAMES_FD=" + QByteArray::number(framesFd)
+        << "MESA_SHADER_CACHE_DIR=" + cacheDir;
+    QVector<char *> envp, args;
+    for (QByteArray &entry : env)
+        envp << entry.data();
+    envp << nullptr;
+    for (QByteArray &arg : argv)
+        args << arg.data();
+    args << nullptr;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], framesFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args.at(0), &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return frames;
+    }
+
+    QElapsedTimer wall;
+    wall.start();
+    QByteArray pending;
+    bool done = false;
+    while (!done && wall.elapsed() < timeoutMs) {
+        pollfd p {fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        pending.append(buffer, int(n));
+        int end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = pending.left(end).split(' ');
+            pending.remove(0, end + 1);
+            if (fields.size() != 2)
+                continue;
+            frames.swapNs << fields.at(0).toLongLong();
+            frames.seconds << fields.at(1).toDouble();
+            done = done || frames.seconds.constLast() >= until;
+        }
+    }
+    close(fds[0]);
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < 1000; ++waited) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return frames;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return frames;
+}
+
+// What one run delivered over the shader seconds [from, to).
+struct Rate
+{
+    bool valid = false;
+    double fps = 0;       // frames shown in the span, per second of it
+    double medianMs = 0;  // median time between two swaps in the span
+};
+
+Rate rate(const Frames &frames, double from, double to)
+{
+    Rate r;
+    int count = 0;
+    QVector<double> gaps;
+    int previous = -1;
+    for (int i = 0; i < frames.seconds.size(); ++i) {
+        const double t = frames.seconds.at(i);
+        // A swap that shows the same shader time again (Qt presents a frame again when the
+        // window is exposed) is no new frame.
+        if (t < from || t >= to || (previous >= 0 && frames.seconds.at(previous) == t))
+            continue;
+        ++count;
+        if (previous >= 0 && frames.seconds.at(previous) >= from)
+            gaps << (frames.swapNs.at(i) - frames.swapNs.at(previous)) / 1e6;
+        previous = i;
+    }
+    // The span is covered only if a frame past its end was seen.
+    if (count < 2 || frames.seconds.isEmpty() || frames.seconds.constLast() < to)
+        return r;
+    r.valid = true;
+    r.fps = count / (to - from);
+    r.medianMs = median(gaps);
+    return r;
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+} // namespace
+
+int runBare(int seconds, bool shipped)
+{
+    std::signal(SIGTERM, [](int) { stopRequested = 1; });
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    FloorWindow window(screen->size(), 4, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/reference"));
+    window.setGeometry(screen->geometry());
+    if (!window.initialize()) {
+        QTextStream(stderr) << "bare: " << window.error() << '\n';
+        return 1;
+    }
+    window.show();
+    if (!waitUntil([&window] { return window.isExposed(); }, 10000))
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    while (!stopRequested && clock.elapsed() < seconds * 1000LL) {
+        window.drawFrame(shaderTime(clock.elapsed()));
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
+
+bool runFps(int repetitions, double from, double to)
+{
+    const QByteArray program = qEnvironmentVariableIsSet("NIVORA_BENCH_PROGRAM") ? qgetenv("NIVORA_BENCH_PROGRAM")
+                                                                                : QByteArray(NIVORA_BENCH_PROGRAM);
+    const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    QTemporaryDir cache;
+    if (!cache.isValid())
+        return false;
+    const QByteArray cacheDir = QFile::encodeName(cache.path());
+    const int timeoutMs = int((to + 30) * 1000);
+    const QList<QByteArray> real = {program, "/s"};
+    const QByteArray seconds = QByteArray::number(int(to + 30));
+    const QList<QByteArray> programs[] = {real, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
+    const char *names[] = {"/s", "bare reference", "bare shipped"};
+
+    // One unmeasured run of each fills the shader cache, so that no run pays for compiling.
+    for (const QList<QByteArray> &argv : programs)
+        record(argv, tracer, cacheDir, 1, timeoutMs);
+
+    QVector<double> fps[3], gap[3];
+    int failed = 0;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        // In turn, the order rotating, so that a change of load falls on all three.
+        for (int k = 0; k < 3; ++k) {
+            const int which = (rep + k) % 3;
+            const Rate r = rate(record(programs[which], tracer, cacheDir, to, timeoutMs), from, to);
+            QTextStream(stderr) << "fps: " << names[which] << " run " << rep + 1 << ": "
+                                << (r.valid ? QString::number(r.fps, 'f', 2) : QStringLiteral("incomplete"))
+                                << " fps, median gap " << r.medianMs << " ms\n";
+            if (!r.valid) {
+                ++failed;
+                continue;
+            }
+            fps[which] << r.fps;
+            gap[which] << r.medianMs;
+        }
+    }
+    if (failed)
+        QTextStream(stderr) << "fps: " << failed << " runs did not cover the span\n";
+    const QString where = QStringLiteral("Frames per second, /s at %1x%2").arg(size.width()).arg(size.height());
+    const QString span = QStringLiteral("median of %1 runs each over shader time %2 to %3 s")
+                             .arg(repetitions)
+                             .arg(from)
+                             .arg(to);
+    for (int other : {1, 2}) {
+        const QString figure = where + (other == 1 ? QStringLiteral(", against the bare reference program")
+                                                   : QStringLiteral(", against the bare program with the shipped shaders"));
+        const QString target = other == 1 ? QStringLiteral(">= 1.2x") : QString();
+        if (fps[0].isEmpty() || fps[other].isEmpty()) {
+            printRow(figure, QStringLiteral("no complete run"), target, QStringLiteral("no data"));
+            continue;
+        }
+        const double ratio = median(fps[0]) / median(fps[other]);
+        printRow(figure,
+                 QStringLiteral("/s %1 fps, %2 %3 fps, ratio %4x (%5; median time between frames %6 ms and %7 ms)")
+                     .arg(median(fps[0]), 0, 'f', 2)
+                     .arg(QString::fromLatin1(names[other]))
+                     .arg(median(fps[other]), 0, 'f', 2)
+                     .arg(ratio, 0, 'f', 2)
+                     .arg(span)
+                     .arg(median(gap[0]), 0, 'f', 1)
+                     .arg(median(gap[other]), 0, 'f', 1),
+                 target, other == 2 ? QString() : ratio >= 1.2 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    }
+    return !fps[0].isEmpty() && !fps[1].isEmpty();
+}
+
+} // namespace bench

@@ -1,0 +1,23 @@
+#ifndef NIVORA_BENCH_FPSBENCH_H
+#define NIVORA_BENCH_FPSBENCH_H
+
+#include <QString>
+
+namespace bench {
+
+// The bare reference program: one full-screen window with 4 samples and its own context that
+// draws the reference shaders (tests/auto/shader/reference) straight into the window, frame
+// after frame as fast as it can, the shader time being the milliseconds since its first frame
+// began. It stops after `seconds` or at SIGTERM. Returns the process's exit code. With
+// `shipped` it draws the program's own shaders instead, the least the program could do.
+int runBare(int seconds, bool shipped);
+
+// Frames per second of the real program in /s against the bare reference program on the same
+// screen, and against the bare program with the shipped shaders: all three started in turn,
+// `repetitions` times each, with the swap trace preloaded; the frames counted are those whose
+// shader time lies in [from, to) seconds. Prints two rows.
+bool runFps(int repetitions, double from, double to);
+
+} // namespace bench
+
+#endif
