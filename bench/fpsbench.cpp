@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QScreen>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -188,23 +189,30 @@ bool runFps(int repetitions, double from, double to)
         return false;
     const QByteArray cacheDir = QFile::encodeName(cache.path());
     const int timeoutMs = int((to + 30) * 1000);
-    const QList<QByteArray> real = {program, "/s"};
     const QByteArray seconds = QByteArray::number(int(to + 30));
-    const QList<QByteArray> programs[] = {real, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
-    const char *names[] = {"/s", "bare reference", "bare shipped"};
+    // An earlier build of the program, measured in the same run, in turn with the others.
+    const QByteArray baselineProgram = qgetenv("NIVORA_BENCH_BASELINE_PROGRAM");
+    const QString baseline = qEnvironmentVariable("NIVORA_BENCH_BASELINE_NAME", QStringLiteral("before"));
+    QVector<QList<QByteArray>> programs = {{program, "/s"}, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
+    QStringList names = {QStringLiteral("/s"), QStringLiteral("bare reference"), QStringLiteral("bare shipped")};
+    if (!baselineProgram.isEmpty()) {
+        programs.append({baselineProgram, "/s"});
+        names << QStringLiteral("/s ") + baseline;
+    }
+    const int count = programs.size();
 
     // One unmeasured run of each fills the shader cache, so that no run pays for compiling.
     for (const QList<QByteArray> &argv : programs)
         record(argv, tracer, cacheDir, 1, timeoutMs);
 
-    QVector<double> fps[3], gap[3];
+    QVector<QVector<double>> fps(count), gap(count);
     int failed = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
-        // In turn, the order rotating, so that a change of load falls on all three.
-        for (int k = 0; k < 3; ++k) {
-            const int which = (rep + k) % 3;
-            const Rate r = rate(record(programs[which], tracer, cacheDir, to, timeoutMs), from, to);
-            QTextStream(stderr) << "fps: " << names[which] << " run " << rep + 1 << ": "
+        // In turn, the order rotating, so that a change of load falls on all of them.
+        for (int k = 0; k < count; ++k) {
+            const int which = (rep + k) % count;
+            const Rate r = rate(record(programs.at(which), tracer, cacheDir, to, timeoutMs), from, to);
+            QTextStream(stderr) << "fps: " << names.at(which) << " run " << rep + 1 << ": "
                                 << (r.valid ? QString::number(r.fps, 'f', 2) : QStringLiteral("incomplete"))
                                 << " fps, median gap " << r.medianMs << " ms\n";
             if (!r.valid) {
@@ -217,30 +225,37 @@ bool runFps(int repetitions, double from, double to)
     }
     if (failed)
         QTextStream(stderr) << "fps: " << failed << " runs did not cover the span\n";
-    const QString where = QStringLiteral("Frames per second, /s at %1x%2").arg(size.width()).arg(size.height());
+    const QString where = QStringLiteral("Frames per second at %1x%2").arg(size.width()).arg(size.height());
     const QString span = QStringLiteral("median of %1 runs each over shader time %2 to %3 s")
                              .arg(repetitions)
                              .arg(from)
                              .arg(to);
-    for (int other : {1, 2}) {
-        const QString figure = where + (other == 1 ? QStringLiteral(", against the bare reference program")
-                                                   : QStringLiteral(", against the bare program with the shipped shaders"));
-        const QString target = other == 1 ? QStringLiteral(">= 1.2x") : QString();
-        if (fps[0].isEmpty() || fps[other].isEmpty()) {
+    // Each row: a program against another, both measured in this run.
+    const struct
+    {
+        int program;
+        int against;
+        bool target;
+    } rows[] = {{0, 1, true}, {0, 2, false}, {3, 1, false}, {0, 3, false}};
+    for (const auto &row : rows) {
+        if (row.program >= count || row.against >= count)
+            continue;
+        const QString figure = QStringLiteral("%1, %2 against %3").arg(where, names.at(row.program), names.at(row.against));
+        const QString target = row.target ? QStringLiteral(">= 1.2x") : QString();
+        if (fps[row.program].isEmpty() || fps[row.against].isEmpty()) {
             printRow(figure, QStringLiteral("no complete run"), target, QStringLiteral("no data"));
             continue;
         }
-        const double ratio = median(fps[0]) / median(fps[other]);
+        const double ratio = median(fps[row.program]) / median(fps[row.against]);
         printRow(figure,
-                 QStringLiteral("/s %1 fps, %2 %3 fps, ratio %4x (%5; median time between frames %6 ms and %7 ms)")
-                     .arg(median(fps[0]), 0, 'f', 2)
-                     .arg(QString::fromLatin1(names[other]))
-                     .arg(median(fps[other]), 0, 'f', 2)
+                 QStringLiteral("%1 fps against %2 fps, ratio %3x (%4; median time between frames %5 ms and %6 ms)")
+                     .arg(median(fps[row.program]), 0, 'f', 2)
+                     .arg(median(fps[row.against]), 0, 'f', 2)
                      .arg(ratio, 0, 'f', 2)
                      .arg(span)
-                     .arg(median(gap[0]), 0, 'f', 1)
-                     .arg(median(gap[other]), 0, 'f', 1),
-                 target, other == 2 ? QString() : ratio >= 1.2 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+                     .arg(median(gap[row.program]), 0, 'f', 1)
+                     .arg(median(gap[row.against]), 0, 'f', 1),
+                 target, !row.target ? QString() : ratio >= 1.2 ? QStringLiteral("met") : QStringLiteral("MISSED"));
     }
     return !fps[0].isEmpty() && !fps[1].isEmpty();
 }

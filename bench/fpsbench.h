@@ -15,7 +15,8 @@ int runBare(int seconds, bool shipped);
 // Frames per second of the real program in /s against the bare reference program on the same
 // screen, and against the bare program with the shipped shaders: all three started in turn,
 // `repetitions` times each, with the swap trace preloaded; the frames counted are those whose
-// shader time lies in [from, to) seconds. Prints two rows.
+// shader time lies in [from, to) seconds. With NIVORA_BENCH_BASELINE_PROGRAM set, that earlier
+// build's /s is started in turn with them too. Prints a row per comparison.
 bool runFps(int repetitions, double from, double to);
 
 } // namespace bench

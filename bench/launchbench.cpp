@@ -274,6 +274,55 @@ QString ms(double value)
     return QStringLiteral("%1 ms").arg(value, 0, 'f', 1);
 }
 
+// What the runs of one program in one mode gave.
+struct Samples
+{
+    QVector<double> startup, compile, link, draw, peak, exitLatency, inFlight, teardown, toDraw, startupCpu, exitCpu;
+    int noFrame = 0, noExit = 0, framesAfterKey = 0;
+
+    void add(const Run &run, bool fullScreen)
+    {
+        if (!run.framed) {
+            ++noFrame;
+            return;
+        }
+        startup << run.startupMs;
+        toDraw << run.toFirstDrawMs;
+        if (run.startupCpuMs >= 0)
+            startupCpu << run.startupCpuMs;
+        if (run.exitCpuMs >= 0)
+            exitCpu << run.exitCpuMs;
+        compile << run.compileMs;
+        link << run.linkMs;
+        draw << run.firstDrawMs;
+        if (run.peakMiB > 0)
+            peak << run.peakMiB;
+        if (run.exited)
+            exitLatency << run.exitMs;
+        if (run.frameAfterKey)
+            ++framesAfterKey;
+        if (run.teardownMs >= 0) {
+            inFlight << run.frameInFlightMs;
+            teardown << run.teardownMs;
+        } else if (fullScreen) {
+            ++noExit;
+        }
+    }
+};
+
+// "; before: X, ratio R" for a figure that the baseline program was measured for too.
+QString versus(const QString &baseline, double now, const QVector<double> &before, const QString &unit)
+{
+    if (baseline.isEmpty() || before.isEmpty())
+        return QString();
+    const double then = median(before);
+    return QStringLiteral("; %1: %2 %3, now/then %4x")
+        .arg(baseline)
+        .arg(then, 0, 'f', 1)
+        .arg(unit)
+        .arg(then > 0 ? now / then : 0, 0, 'f', 2);
+}
+
 } // namespace
 
 bool runLaunch(int repetitions)
@@ -282,6 +331,14 @@ bool runLaunch(int repetitions)
     const QByteArray program = qEnvironmentVariableIsSet("NIVORA_BENCH_PROGRAM")
                                    ? qgetenv("NIVORA_BENCH_PROGRAM")
                                    : QByteArray(NIVORA_BENCH_PROGRAM);
+    // An earlier build of the program, measured in the same run, in turn with this one.
+    const QByteArray baselineProgram = qgetenv("NIVORA_BENCH_BASELINE_PROGRAM");
+    const QString baseline = baselineProgram.isEmpty()
+                                 ? QString()
+                                 : qEnvironmentVariable("NIVORA_BENCH_BASELINE_NAME", QStringLiteral("before"));
+    QList<QByteArray> programs = {program};
+    if (!baselineProgram.isEmpty())
+        programs << baselineProgram;
     const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
     KeyPresser keys;
     if (!keys.isValid())
@@ -290,87 +347,83 @@ bool runLaunch(int repetitions)
     QTemporaryDir caches;
     if (!caches.isValid())
         return false;
-    const QByteArray warmCache = QFile::encodeName(caches.filePath(QStringLiteral("warm")));
-    QDir().mkpath(QString::fromLocal8Bit(warmCache));
+    QList<QByteArray> warmCaches;
+    for (int k = 0; k < programs.size(); ++k) {
+        warmCaches << QFile::encodeName(caches.filePath(QStringLiteral("warm-%1").arg(k)));
+        QDir().mkpath(QString::fromLocal8Bit(warmCaches.constLast()));
+    }
 
     for (const char *mode : {"/s", "/c"}) {
+        const bool fullScreen = qstrcmp(mode, "/s") == 0;
         for (const bool warm : {false, true}) {
-            QVector<double> startup, compile, link, draw, peak, exitLatency, inFlight, teardown, toDraw, startupCpu,
-                exitCpu;
-            int noFrame = 0, noExit = 0, framesAfterKey = 0;
-            // For the warm rows one unmeasured run fills the cache first.
-            if (warm)
-                launch(program, tracer, mode, warmCache, keys);
+            Samples samples[2];
+            // For the warm rows one unmeasured run fills each cache first.
+            if (warm) {
+                for (int k = 0; k < programs.size(); ++k)
+                    launch(programs.at(k), tracer, mode, warmCaches.at(k), keys);
+            }
             for (int rep = 0; rep < repetitions; ++rep) {
-                const QByteArray cache =
-                    warm ? warmCache
-                         : QFile::encodeName(caches.filePath(QStringLiteral("cold-%1-%2").arg(mode[1]).arg(rep)));
-                const Run run = launch(program, tracer, mode, cache, keys);
-                if (!run.framed) {
-                    ++noFrame;
-                    continue;
+                // In turn, the order alternating, so that a change of load falls on both.
+                for (int i = 0; i < programs.size(); ++i) {
+                    const int k = (rep + i) % programs.size();
+                    const QByteArray cache =
+                        warm ? warmCaches.at(k)
+                             : QFile::encodeName(
+                                   caches.filePath(QStringLiteral("cold-%1-%2-%3").arg(mode[1]).arg(k).arg(rep)));
+                    samples[k].add(launch(programs.at(k), tracer, mode, cache, keys), fullScreen);
                 }
-                startup << run.startupMs;
-                toDraw << run.toFirstDrawMs;
-                if (run.startupCpuMs >= 0)
-                    startupCpu << run.startupCpuMs;
-                if (run.exitCpuMs >= 0)
-                    exitCpu << run.exitCpuMs;
-                compile << run.compileMs;
-                link << run.linkMs;
-                draw << run.firstDrawMs;
-                if (run.peakMiB > 0)
-                    peak << run.peakMiB;
-                if (run.exited)
-                    exitLatency << run.exitMs;
-                if (run.frameAfterKey)
-                    ++framesAfterKey;
-                if (run.teardownMs >= 0) {
-                    inFlight << run.frameInFlightMs;
-                    teardown << run.teardownMs;
-                }
-                else if (qstrcmp(mode, "/s") == 0)
-                    ++noExit;
             }
 
+            const Samples &now = samples[0];
+            const Samples &then = samples[1];
             const QString label = QStringLiteral("%1, %2 shader cache").arg(QString::fromLatin1(mode),
                                                                             warm ? QStringLiteral("warm") : QStringLiteral("cold"));
-            if (startup.isEmpty()) {
+            if (now.startup.isEmpty()) {
                 printRow(QStringLiteral("Start-up to first frame, ") + label, QStringLiteral("no frame within 30 s"),
                          QString(), QStringLiteral("no data"));
                 continue;
             }
-            const double shaders = median(compile) + median(link) + median(draw);
-            const double first = median(startup);
+            const double shaders = median(now.compile) + median(now.link) + median(now.draw);
+            const double first = median(now.startup);
             printRow(QStringLiteral("Start-up to first frame, ") + label,
                      QStringLiteral("%1 (to the first draw call %2; shaders %3: compile %4, link %5, first draw %6; "
-                                    "processor time %7)")
-                         .arg(ms(first), ms(median(toDraw)), ms(shaders), ms(median(compile)), ms(median(link)),
-                              ms(median(draw)), ms(median(startupCpu))),
+                                    "processor time %7%8)")
+                         .arg(ms(first), ms(median(now.toDraw)), ms(shaders), ms(median(now.compile)),
+                              ms(median(now.link)), ms(median(now.draw)), ms(median(now.startupCpu)),
+                              versus(baseline, first, then.startup, QStringLiteral("ms"))),
                      QStringLiteral("<= 300 ms + shaders = %1").arg(ms(300 + shaders)),
                      first <= 300 + shaders ? QStringLiteral("met") : QStringLiteral("MISSED"));
-            if (noFrame)
-                err << label << ": " << noFrame << " runs showed no frame\n";
-            if (qstrcmp(mode, "/s") == 0 && warm) {
-                if (!peak.isEmpty())
-                    printRow(QStringLiteral("Peak resident memory, /s at 1920x1080"), QStringLiteral("%1 MiB").arg(median(peak), 0, 'f', 1));
-                if (!exitLatency.isEmpty()) {
-                    const double e = median(exitLatency);
-                    QString value = ms(e);
-                    if (!teardown.isEmpty())
-                        value += QStringLiteral(" (drawing until the last frame is out %1, then the tear-down %2; "
-                                                "processor time %3; a frame begun after the key in %4 of %5 runs)")
-                                     .arg(ms(median(inFlight)), ms(median(teardown)), ms(median(exitCpu)))
-                                     .arg(framesAfterKey)
-                                     .arg(exitLatency.size());
-                    printRow(QStringLiteral("Exit: key press in /s to process exit"), value, QStringLiteral("< 100 ms"),
-                             e < 100 ? QStringLiteral("met") : QStringLiteral("MISSED"));
-                }
-                if (noExit)
-                    printRow(QStringLiteral("Exit: key press in /s to process exit"),
-                             QStringLiteral("%1 of %2 runs did not exit within 5 s").arg(noExit).arg(repetitions),
-                             QStringLiteral("< 100 ms"), QStringLiteral("MISSED"));
+            for (int k = 0; k < programs.size(); ++k) {
+                if (samples[k].noFrame)
+                    err << programs.at(k) << " " << label << ": " << samples[k].noFrame << " runs showed no frame\n";
             }
+            if (!fullScreen || !warm)
+                continue;
+            if (!now.peak.isEmpty())
+                printRow(QStringLiteral("Peak resident memory, /s at 1920x1080"),
+                         QStringLiteral("%1 MiB%2")
+                             .arg(median(now.peak), 0, 'f', 1)
+                             .arg(versus(baseline, median(now.peak), then.peak, QStringLiteral("MiB"))));
+            if (!now.exitLatency.isEmpty()) {
+                const double e = median(now.exitLatency);
+                QString value = ms(e);
+                if (!now.teardown.isEmpty())
+                    value += QStringLiteral(" (drawing until the last frame is out %1, then the tear-down %2; "
+                                            "processor time %3; a frame begun after the key in %4 of %5 runs)")
+                                 .arg(ms(median(now.inFlight)), ms(median(now.teardown)), ms(median(now.exitCpu)))
+                                 .arg(now.framesAfterKey)
+                                 .arg(now.exitLatency.size());
+                value += versus(baseline, e, then.exitLatency, QStringLiteral("ms"));
+                if (!baseline.isEmpty() && !then.teardown.isEmpty())
+                    value += QStringLiteral(" (%1 drawing %2, tear-down %3)")
+                                 .arg(baseline, ms(median(then.inFlight)), ms(median(then.teardown)));
+                printRow(QStringLiteral("Exit: key press in /s to process exit"), value, QStringLiteral("< 100 ms"),
+                         e < 100 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+            }
+            if (now.noExit)
+                printRow(QStringLiteral("Exit: key press in /s to process exit"),
+                         QStringLiteral("%1 of %2 runs did not exit within 5 s").arg(now.noExit).arg(repetitions),
+                         QStringLiteral("< 100 ms"), QStringLiteral("MISSED"));
         }
     }
     return true;

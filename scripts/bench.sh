@@ -8,6 +8,8 @@
 # NIVORA_BENCH_ONLY=shader prints the shader-cost table alone (a few minutes).
 # NIVORA_BENCH_ONLY=fps prints the frames-per-second table alone (about 10 minutes).
 # NIVORA_BENCH_ONLY=launch prints the start-up and exit rows alone (a few minutes).
+# NIVORA_BENCH_BASELINE=REV also builds the program as it was at that git revision and starts
+# it in turn with this one for the start-up and exit rows, which then give both and the ratio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
@@ -43,6 +45,14 @@ export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 bench="$dir/bench/nivora_bench"
+if [ -n "${NIVORA_BENCH_BASELINE:-}" ]; then
+  rev=$(git -C "$root" rev-parse --short "${NIVORA_BENCH_BASELINE}^{commit}")
+  mkdir "$work/baseline"
+  git -C "$root" archive "$rev" | tar -x -C "$work/baseline"
+  cmake -S "$work/baseline" -B "$work/baseline-build" -DCMAKE_BUILD_TYPE=Release -DNIVORA_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$work/baseline-build" -j2 --target nivora >/dev/null
+  export NIVORA_BENCH_BASELINE_PROGRAM="$work/baseline-build/nivora" NIVORA_BENCH_BASELINE_NAME="at $rev"
+fi
 quick=${NIVORA_BENCH_QUICK:-0}
 only=${NIVORA_BENCH_ONLY:-}
 renderer=$(DISPLAY="$wide" glxinfo -B 2>/dev/null | sed -n 's/^ *OpenGL renderer string: //p')
