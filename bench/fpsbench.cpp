@@ -3,6 +3,7 @@
 #include "benchstats.h"
 #include "floorwindow.h"
 #include "render/shadertime.h"
+#include "tracedspawn.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,17 +20,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace bench {
 
 namespace {
-
-const int framesFd = 3;
 
 // One run: every buffer swap the program made, with the shader time of the frame it showed.
 struct Frames
@@ -40,7 +36,7 @@ struct Frames
 
 // Starts `argv` with the swap trace preloaded and reads its frames until one shows a shader
 // time at or past `until`, or `timeoutMs` pass; then ends it with SIGTERM (SIGKILL after 10 s).
-Frames record(QList<QByteArray> argv, const QByteArray &tracer, const QByteArray &cacheDir, double until,
+Frames record(const QList<QByteArray> &argv, const QByteArray &tracer, const QByteArray &cacheDir, double until,
               int timeoutMs)
 {
     Frames frames;
@@ -48,33 +44,9 @@ Frames record(QList<QByteArray> argv, const QByteArray &tracer, const QByteArray
     if (pipe2(fds, O_CLOEXEC) != 0)
         return frames;
 
-    QList<QByteArray> env;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (!entry.startsWith("LD_PRELOAD=") && !entry.startsWith("MESA_SHADER_CACHE_DIR=")
-            && !entry.startsWith("NIVORA_BENCH_"))
-            env << entry;
-    }
-    env << "LD_PRELOAD=" + tracer << "NIVORA_BENCH_FRAMES_FD=" + QByteArray::number(framesFd)
-        << "MESA_SHADER_CACHE_DIR=" + cacheDir;
-    QVector<char *> envp, args;
-    for (QByteArray &entry : env)
-        envp << entry.data();
-    envp << nullptr;
-    for (QByteArray &arg : argv)
-        args << arg.data();
-    args << nullptr;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], framesFd);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args.at(0), &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnTraced(argv, tracer, cacheDir, "NIVORA_BENCH_FRAMES_FD", fds[1]);
     close(fds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(fds[0]);
         return frames;
     }

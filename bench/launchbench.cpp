@@ -1,6 +1,7 @@
 #include "launchbench.h"
 
 #include "benchstats.h"
+#include "tracedspawn.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,19 +18,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace bench {
 
 namespace {
-
-const int traceFd = 3;
 
 // A key press and release sent through the X test extension, reached at run time so that no
 // window-system header is needed here.
@@ -172,33 +168,10 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
     if (pipe2(fds, O_CLOEXEC) != 0)
         return run;
 
-    QList<QByteArray> env;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (!entry.startsWith("LD_PRELOAD=") && !entry.startsWith("MESA_SHADER_CACHE_DIR="))
-            env << entry;
-    }
-    env << "LD_PRELOAD=" + tracer << "NIVORA_BENCH_TRACE_FD=" + QByteArray::number(traceFd)
-        << "MESA_SHADER_CACHE_DIR=" + cacheDir;
-    QVector<char *> envp;
-    for (QByteArray &entry : env)
-        envp << entry.data();
-    envp << nullptr;
-    QByteArray programArg = program, modeArg(mode);
-    char *argv[] = {programArg.data(), modeArg.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], traceFd);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-    pid_t pid = 0;
     const qint64 started = monotonicNs();
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnTraced({program, QByteArray(mode)}, tracer, cacheDir, "NIVORA_BENCH_TRACE_FD", fds[1]);
     close(fds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(fds[0]);
         return run;
     }
