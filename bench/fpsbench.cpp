@@ -6,7 +6,6 @@
 #include "tracedspawn.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -113,7 +111,7 @@ Rate rate(const Frames &frames, double from, double to)
         previous = i;
     }
     // The span is covered only if a frame past its end was seen.
-    if (count < 2 || frames.seconds.isEmpty() || frames.seconds.constLast() < to)
+    if (count < 2 || frames.seconds.constLast() < to)
         return r;
     r.valid = true;
     r.fps = count / (to - from);
@@ -151,8 +149,6 @@ int runBare(int seconds, bool shipped)
 
 bool runFps(int repetitions, double from, double to)
 {
-    const QByteArray program = qEnvironmentVariableIsSet("NIVORA_BENCH_PROGRAM") ? qgetenv("NIVORA_BENCH_PROGRAM")
-                                                                                : QByteArray(NIVORA_BENCH_PROGRAM);
     const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
     const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     const QSize size = QGuiApplication::primaryScreen()->size();
@@ -162,14 +158,13 @@ bool runFps(int repetitions, double from, double to)
     const QByteArray cacheDir = QFile::encodeName(cache.path());
     const int timeoutMs = int((to + 30) * 1000);
     const QByteArray seconds = QByteArray::number(int(to + 30));
-    // An earlier build of the program, measured in the same run, in turn with the others.
-    const QByteArray baselineProgram = qgetenv("NIVORA_BENCH_BASELINE_PROGRAM");
-    const QString baseline = qEnvironmentVariable("NIVORA_BENCH_BASELINE_NAME", QStringLiteral("before"));
-    QVector<QList<QByteArray>> programs = {{program, "/s"}, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
+    QVector<QList<QByteArray>> programs = {
+        {benchedProgram(), "/s"}, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
     QStringList names = {QStringLiteral("/s"), QStringLiteral("bare reference"), QStringLiteral("bare shipped")};
-    if (!baselineProgram.isEmpty()) {
-        programs.append({baselineProgram, "/s"});
-        names << QStringLiteral("/s ") + baseline;
+    const Baseline before = baseline();
+    if (!before.program.isEmpty()) {
+        programs.append({before.program, "/s"});
+        names << QStringLiteral("/s ") + before.name;
     }
     const int count = programs.size();
 

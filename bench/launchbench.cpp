@@ -283,7 +283,8 @@ struct Samples
     }
 };
 
-// "; before: X, ratio R" for a figure that the baseline program was measured for too.
+// "; <baseline>: <then> <unit>, now/then <ratio>x" for a figure the baseline was measured for too;
+// nothing without a baseline.
 QString versus(const QString &baseline, double now, const QVector<double> &before, const QString &unit)
 {
     if (baseline.isEmpty() || before.isEmpty())
@@ -301,17 +302,11 @@ QString versus(const QString &baseline, double now, const QVector<double> &befor
 bool runLaunch(int repetitions)
 {
     QTextStream err(stderr);
-    const QByteArray program = qEnvironmentVariableIsSet("NIVORA_BENCH_PROGRAM")
-                                   ? qgetenv("NIVORA_BENCH_PROGRAM")
-                                   : QByteArray(NIVORA_BENCH_PROGRAM);
-    // An earlier build of the program, measured in the same run, in turn with this one.
-    const QByteArray baselineProgram = qgetenv("NIVORA_BENCH_BASELINE_PROGRAM");
-    const QString baseline = baselineProgram.isEmpty()
-                                 ? QString()
-                                 : qEnvironmentVariable("NIVORA_BENCH_BASELINE_NAME", QStringLiteral("before"));
-    QList<QByteArray> programs = {program};
-    if (!baselineProgram.isEmpty())
-        programs << baselineProgram;
+    const Baseline before = bench::baseline();
+    const QString &baseline = before.name;
+    QList<QByteArray> programs = {benchedProgram()};
+    if (!before.program.isEmpty())
+        programs << before.program;
     const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
     KeyPresser keys;
     if (!keys.isValid())

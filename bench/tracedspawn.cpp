@@ -9,6 +9,21 @@ extern char **environ;
 
 namespace bench {
 
+QByteArray benchedProgram()
+{
+    return qEnvironmentVariableIsSet("NIVORA_BENCH_PROGRAM") ? qgetenv("NIVORA_BENCH_PROGRAM")
+                                                            : QByteArray(NIVORA_BENCH_PROGRAM);
+}
+
+Baseline baseline()
+{
+    Baseline b;
+    b.program = qgetenv("NIVORA_BENCH_BASELINE_PROGRAM");
+    if (!b.program.isEmpty())
+        b.name = qEnvironmentVariable("NIVORA_BENCH_BASELINE_NAME", QStringLiteral("before"));
+    return b;
+}
+
 pid_t spawnTraced(QList<QByteArray> argv, const QByteArray &tracer, const QByteArray &cacheDir,
                   const QByteArray &variable, int writeEnd)
 {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <sys/types.h>
 
@@ -14,6 +15,19 @@ namespace bench {
 // standard output and error go to /dev/null. The child's pid, or -1 if it could not start.
 pid_t spawnTraced(QList<QByteArray> argv, const QByteArray &tracer, const QByteArray &cacheDir,
                   const QByteArray &variable, int writeEnd);
+
+// The program the bench measures: NIVORA_BENCH_PROGRAM, or the one built beside the bench.
+QByteArray benchedProgram();
+
+// An earlier build of the program, measured in the same run in turn with it: the program named
+// by NIVORA_BENCH_BASELINE_PROGRAM and its name for the tables (NIVORA_BENCH_BASELINE_NAME,
+// "before" if unset). Both empty when there is none.
+struct Baseline
+{
+    QByteArray program;
+    QString name;
+};
+Baseline baseline();
 
 // The descriptor the child writes its trace to.
 constexpr int traceDescriptor = 3;

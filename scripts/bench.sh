@@ -9,7 +9,8 @@
 # NIVORA_BENCH_ONLY=fps prints the frames-per-second table alone (about 10 minutes).
 # NIVORA_BENCH_ONLY=launch prints the start-up and exit rows alone (a few minutes).
 # NIVORA_BENCH_BASELINE=REV also builds the program as it was at that git revision and starts
-# it in turn with this one for the start-up and exit rows, which then give both and the ratio.
+# it in turn with this one for the start-up, exit and frames-per-second rows, which then give
+# both and the ratio.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
