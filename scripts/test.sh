@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test: the Qt Test suites under a virtual
-# X server with Mesa, then each further stage in scripts/test.d/ in name order.
+# X server with Mesa, then each further stage in scripts/test.d/ in name order. Every stage
+# runs whatever happened before it. The command ends with one line "N passed, N failed,
+# N skipped" over every suite of every run and every stage, then the names of those that
+# were skipped or failed and why (scripts/lib/results.sh); its exit code is 0 when nothing
+# failed. A stage that cannot run says "... SKIPPED: <why>" and ends with exit code 77.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+# shellcheck source-path=SCRIPTDIR source=lib/results.sh
+. "$root/scripts/lib/results.sh"
 scripts/install-deps.sh
 scripts/build.sh "$root/build"
-(cd build && ctest --output-on-failure -j2)
+
+NIVORA_RESULTS=$(mktemp /tmp/nivora-results.XXXXXX)
+export NIVORA_RESULTS
+logs=$(mktemp -d /tmp/nivora-stages.XXXXXX)
+trap 'rm -rf "$NIVORA_RESULTS" "$logs"' EXIT
+
+# run_stage NAME COMMAND...: runs one stage, shows its output and records how it ended.
+run_stage() {
+  local name=$1 log="$logs/$1.log" status
+  shift
+  echo "== $name"
+  { "$@" && echo 0 >"$log.status" || echo $? >"$log.status"; } 2>&1 | tee "$log"
+  status=$(cat "$log.status")
+  if [ "$status" -eq 0 ]; then
+    results_record passed "stage $name"
+  elif [ "$status" -eq "$results_skip_code" ]; then
+    results_record skipped "stage $name" "$(grep -o 'SKIPPED: .*' "$log" | tail -n1 | cut -c10-)"
+  else
+    results_record failed "stage $name" "exit code $status"
+  fi
+}
+
+run_stage qt-test-suites bash -c 'cd build && ctest --output-on-failure -j2'
 for stage in scripts/test.d/*.sh; do
   [ -e "$stage" ] || continue
-  echo "== ${stage#"$root"/}"
-  "$stage"
+  run_stage "$(basename "$stage" .sh)" "$stage"
 done
-echo "All tests passed."
+
+echo "== summary"
+results_summary "$NIVORA_RESULTS"

@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsa
 dri=$(find /usr/lib/*-linux-gnu/dri -name swrast_dri.so 2>/dev/null | head -n1 || true)
 
 status=0
-(cd "$build" && LD_PRELOAD="$dri" ctest --output-on-failure -j2 "$@") || status=$?
+(cd "$build" && NIVORA_RUN_LABEL=sanitizers LD_PRELOAD="$dri" ctest --output-on-failure -j2 "$@") || status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports:" >&2

@@ -13,7 +13,8 @@
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
 #     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4.
 # Only when no static Qt is there and no archive is found (scripts/setup-mingw-qt.sh
-# --find-only answers 3) it says "Windows tests SKIPPED: <why>" and succeeds; with an
+# --find-only answers 3) it says "Windows tests SKIPPED: <why>" and ends with exit code 77,
+# which scripts/test.sh counts as a skip; with an
 # archive, anything that goes wrong while setting up is a failure. One Wine prefix is
 # prepared per run, in a private temporary folder.
 #
@@ -27,7 +28,7 @@ found=0
 why=$("$root/scripts/setup-mingw-qt.sh" --find-only) || found=$?
 if [ "$found" = 3 ]; then
   echo "Windows tests SKIPPED: $why"
-  exit 0
+  exit 77
 fi
 if [ "$found" != 0 ]; then
   echo "Windows tests FAILED: scripts/setup-mingw-qt.sh --find-only ended with $found: $why"
@@ -193,7 +194,7 @@ wineserver -w
 
 echo "-- Windows test suites"
 suites_ok=1
-(cd "$build" && ctest --output-on-failure -j1) || suites_ok=0
+(cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j1) || suites_ok=0
 
 echo "-- the release archive ${zip##*/}"
 if [ "${zip##*/}" = "Nivora-$version-win64.zip" ]; then pass "named after the version $version"; else fail "archive $zip for version '$version'"; fi

@@ -181,7 +181,7 @@ private slots:
 
     // Full screen on one screen.
     void pointerIsHidden();
-    void blackUntilTheFirstFrame();
+    void nothingButTheSkyFromTheFirstFrame();
     void inputEnds_data();
     void inputEnds();
     void tenMovesDoNotEnd();
@@ -352,38 +352,61 @@ void tst_Program::pointerIsHidden()
     QVERIFY(run.endsWithZero());
 }
 
-void tst_Program::blackUntilTheFirstFrame()
+namespace {
+
+// Whether a grabbed picture of the band around the middle of the screen is one the sky can
+// show. There the clouds are all but nothing, so every pixel is the glow of a bolt, its pale
+// core or the dark sky: blue at least as strong as red and green, and never a grey that is
+// neither black nor white. A whole band of white is beyond the core of a bolt. Qt's window
+// background (a light grey), a white fill or whatever lay below the window is none of that.
+QString notTheSky(const QByteArray &pixels)
+{
+    const int count = pixels.size() / 4;
+    int white = 0;
+    for (int i = 0; i < count; ++i) {
+        const quint32 pixel = reinterpret_cast<const quint32 *>(pixels.constData())[i];
+        const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+        const int spread = qMax(qMax(r, g), b) - qMin(qMin(r, g), b);
+        if (b + 4 < r || b + 4 < g)
+            return QStringLiteral("pixel %1 is %2, not blue").arg(i).arg(QColor(r, g, b).name());
+        if (spread <= 3 && r > 24 && r < 250)
+            return QStringLiteral("pixel %1 is the grey %2").arg(i).arg(QColor(r, g, b).name());
+        if (r >= 250 && g >= 250 && b >= 250)
+            ++white;
+    }
+    if (count == 0)
+        return QStringLiteral("nothing grabbed");
+    if (white == count)
+        return QStringLiteral("all white");
+    return QString();
+}
+
+} // namespace
+
+void tst_Program::nothingButTheSkyFromTheFirstFrame()
 {
     // Something bright under the saver shows what the window shows before its first frame.
     const quint32 below = probe.createWindow(screenGeometry(), 0xff0000);
-    const QRect spot(screenGeometry().center(), QSize(1, 1));
-    auto pixel = [&] {
-        const QByteArray bytes = probe.grab(spot);
-        return bytes.size() >= 4 ? QColor::fromRgb(*reinterpret_cast<const quint32 *>(bytes.constData()) & 0xffffff)
-                                 : QColor();
-    };
-    QTRY_COMPARE(pixel(), QColor(Qt::red));
+    const QRect band(screenGeometry().center() - QPoint(32, 20), QSize(64, 40));
+    QTRY_VERIFY(notTheSky(probe.grab(band)).startsWith(QStringLiteral("pixel 0 is #ff0000")));
 
     Run run({QStringLiteral("/s")});
-    // Every colour the spot takes until the animation has drawn a few frames.
-    QVector<QColor> seen{QColor(Qt::red)};
+    // Every picture the band shows from the moment the window covers it until the animation
+    // has drawn a few frames: whenever the first one comes, it is the sky of its moment.
+    QVector<QByteArray> seen{probe.grab(band)};
     QElapsedTimer timer;
     timer.start();
-    while (seen.size() < 4 && timer.elapsed() < startTimeout) {
-        const QColor now = pixel();
+    while (seen.size() < 5 && timer.elapsed() < startTimeout) {
+        const QByteArray now = probe.grab(band);
         if (now != seen.last())
             seen.append(now);
         QTest::qSleep(1); // leave the processor to the program
     }
-    QVERIFY2(seen.size() >= 4, "the animation runs");
-    QStringList names;
-    for (const QColor &c : qAsConst(seen))
-        names.append(c.name());
-    // The first thing the window shows is black or the animation's dark sky; nothing of it
-    // is ever light grey or white.
-    QVERIFY2(seen.at(1).lightness() < 80, qPrintable(names.join(QLatin1Char(' '))));
-    for (const QColor &c : qAsConst(seen).mid(1))
-        QVERIFY2(c.saturation() > 40 || c.lightness() < 80, qPrintable(names.join(QLatin1Char(' '))));
+    QVERIFY2(seen.size() >= 5, "the animation runs");
+    for (int i = 1; i < seen.size(); ++i) {
+        const QString why = notTheSky(seen.at(i));
+        QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("picture %1 of %2: %3").arg(i).arg(seen.size() - 1).arg(why)));
+    }
 
     run.terminate();
     QVERIFY(run.endsWithZero());

@@ -16,6 +16,25 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// How far two pictures of the same size lie apart: the largest difference of any channel
+// (alpha included) at any pixel, premultiplied so that the colour of a pixel that is all
+// but transparent counts for as little as it shows.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = lineA[x];
+            const QRgb q = lineB[x];
+            largest = qMax(largest, qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                                         qMax(qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q)))));
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 class tst_Resources : public QObject
@@ -113,6 +132,10 @@ void tst_Resources::pngHeader()
     QVERIFY(image.hasAlphaChannel());
 }
 
+// The tool draws the stored icons again. Antialiased edges come out a step apart on
+// processors whose painting code paths differ, so the pictures are compared pixel by pixel
+// with that much room; a shape drawn elsewhere, even by a tenth of a pixel, moves its edge
+// pixels by many steps.
 void tst_Resources::iconsDrawnByTool()
 {
     QTemporaryDir output;
@@ -122,11 +145,16 @@ void tst_Resources::iconsDrawnByTool()
     tool.start(QStringLiteral(NIVORA_MAKEICONS), {output.path()});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
+    const int allowed = 3;
     for (const QString &name : {QStringLiteral("qt.png"), QStringLiteral("font.png")}) {
-        const QImage drawn = QImage(output.filePath(name)).convertToFormat(QImage::Format_ARGB32);
-        const QImage stored = QImage(QStringLiteral(":/icon/") + name).convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = QImage(output.filePath(name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage stored = QImage(QStringLiteral(":/icon/") + name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!drawn.isNull());
-        QVERIFY2(drawn == stored, qPrintable(name));
+        QVERIFY(!stored.isNull());
+        QCOMPARE(drawn.size(), stored.size());
+        const int difference = largestChannelDifference(drawn, stored);
+        QVERIFY2(difference <= allowed,
+                 qPrintable(QStringLiteral("%1: a channel differs by %2 steps").arg(name).arg(difference)));
     }
 }
 
