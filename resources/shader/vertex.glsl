@@ -37,6 +37,10 @@ void main()
     float t = hash(floor(5.0 * iTime));
     vec2 tgt = vec2(1.0, -1.0) + 4.0 * hash2(vec2(1.0, -1.0) + t) - 1.5;
     vec4 current = vec4(0.0);
+    // Gathered here and handed on below, each to its varying by a constant index: Mesa's
+    // llvmpipe on 128-bit vectors (a processor without AVX) corrupts its heap when an
+    // output is written through an index it works out at run time.
+    vec4 pieces[10];
     for (int i = 0; i < 100; i++) {
         vec2 d = 0.05 * (vec2(-0.5, -1.0) + hash2(vec2(float(i), t)));
         int inPiece = i - 10 * (i / 10);
@@ -49,6 +53,16 @@ void main()
             lastStep = vec4(tgt, d);
         tgt -= d;
         if (inPiece == 9)
-            piece[i / 10] = current;
+            pieces[i / 10] = current;
     }
+    piece[0] = pieces[0];
+    piece[1] = pieces[1];
+    piece[2] = pieces[2];
+    piece[3] = pieces[3];
+    piece[4] = pieces[4];
+    piece[5] = pieces[5];
+    piece[6] = pieces[6];
+    piece[7] = pieces[7];
+    piece[8] = pieces[8];
+    piece[9] = pieces[9];
 }
