@@ -17,6 +17,10 @@
 #include <QTextDocument>
 #include <QThread>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 // Stands in for the desktop's browser.
 class UrlRecorder : public QObject
 {
@@ -28,6 +32,94 @@ public:
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+#ifdef Q_OS_LINUX
+// The machine summary's facts as the kernel and the processor report them, read here the
+// plain way and not through the code under test.
+struct MachineFacts
+{
+    QString hostName;
+    QString brand;
+    int clockMegahertz = 0;
+    quint64 installedKilobytes = 0;
+    quint64 usableBytes = 0;
+
+    bool operator==(const MachineFacts &other) const
+    {
+        return hostName == other.hostName && brand == other.brand
+            && clockMegahertz == other.clockMegahertz
+            && installedKilobytes == other.installedKilobytes && usableBytes == other.usableBytes;
+    }
+    QString describe() const
+    {
+        return QStringLiteral("%1 | %2 | %3 MHz | %4 kB installed | %5 bytes usable")
+            .arg(hostName, brand)
+            .arg(clockMegahertz)
+            .arg(installedKilobytes)
+            .arg(usableBytes);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static MachineFacts read()
+    {
+        MachineFacts facts;
+        facts.hostName = QString::fromLocal8Bit(readFile(QStringLiteral("/proc/sys/kernel/hostname")).trimmed());
+
+#if defined(__i386__) || defined(__x86_64__)
+        // The brand leaves straight from the processor; the pure formatting function of the
+        // platform layer turns them into text.
+        platform::CpuidBrandLeaves leaves;
+        unsigned int a = 0, b = 0, c = 0, d = 0;
+        __cpuid(0x80000000u, a, b, c, d);
+        leaves[0].eax = a;
+        for (unsigned int leaf = 0x80000002u; leaf <= 0x80000004u && leaf <= leaves[0].eax; ++leaf) {
+            __cpuid(leaf, a, b, c, d);
+            leaves[leaf - 0x80000001u] = platform::CpuidRegisters{a, b, c, d};
+        }
+        facts.brand = platform::brandString(leaves);
+#endif
+
+        // The rated clock: cpufreq's base_frequency, else its cpuinfo_max_freq (both in kHz),
+        // else the first "cpu MHz" of /proc/cpuinfo.
+        for (const char *name : {"base_frequency", "cpuinfo_max_freq"}) {
+            const qint64 kilohertz =
+                readFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/") + QLatin1String(name))
+                    .trimmed()
+                    .toLongLong();
+            if (kilohertz > 0) {
+                facts.clockMegahertz = int((kilohertz + 500) / 1000);
+                break;
+            }
+        }
+        if (facts.clockMegahertz == 0) {
+            const QRegularExpressionMatch line =
+                QRegularExpression(QStringLiteral("^cpu MHz\\s*:\\s*([0-9.]+)\\s*$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(QString::fromLatin1(readFile(QStringLiteral("/proc/cpuinfo"))));
+            facts.clockMegahertz = line.hasMatch() ? qRound(line.captured(1).toDouble()) : 0;
+        }
+
+        // Usable: MemTotal. Installed: the kernel's memory blocks, else the usable memory.
+        const QRegularExpressionMatch memTotal =
+            QRegularExpression(QStringLiteral("^MemTotal:\\s*(\\d+) kB$"), QRegularExpression::MultilineOption)
+                .match(QString::fromLatin1(readFile(QStringLiteral("/proc/meminfo"))));
+        facts.usableBytes = memTotal.captured(1).toULongLong() * 1024;
+        const QString memory = QStringLiteral("/sys/devices/system/memory");
+        const QStringList blocks = QDir(memory).entryList(QDir::Dirs).filter(
+            QRegularExpression(QStringLiteral("^memory\\d+$")));
+        const quint64 blockBytes = readFile(memory + QStringLiteral("/block_size_bytes")).trimmed().toULongLong(nullptr, 16);
+        facts.installedKilobytes = blocks.isEmpty() || blockBytes == 0
+            ? facts.usableBytes / 1024
+            : quint64(blocks.size()) * (blockBytes / 1024);
+        return facts;
+    }
+};
+#endif
 
 // The about dialog on a real X server with this machine's real summary.
 class tst_DialogAbout : public QObject
@@ -55,6 +147,7 @@ private:
     static QWidget *field(QtDialogAbout *dialog, int row);
     static QString labelText(QtDialogAbout *dialog, int row);
     static QString href(const QString &markup);
+    static QDate buildDateShown(const QString &text, const QLocale &locale);
 
     UrlRecorder recorder;
 };
@@ -83,6 +176,15 @@ QString tst_DialogAbout::labelText(QtDialogAbout *dialog, int row)
 QString tst_DialogAbout::href(const QString &markup)
 {
     return QRegularExpression(QStringLiteral("^<a href=\"([^\"]*)\">.*</a>$")).match(markup).captured(1);
+}
+
+// The date of a text in the locale's long format; invalid unless the text is exactly that
+// date written so. (The day of the build is the day the dialog's code was compiled, which
+// need not be the day this test was.)
+QDate tst_DialogAbout::buildDateShown(const QString &text, const QLocale &locale)
+{
+    const QDate date = locale.toDate(text, QLocale::LongFormat);
+    return date.isValid() && locale.toString(date, QLocale::LongFormat) == text ? date : QDate();
 }
 
 void tst_DialogAbout::initTestCase()
@@ -153,17 +255,40 @@ void tst_DialogAbout::rows()
 
 void tst_DialogAbout::values()
 {
-    QtDialogAbout dialog(nullptr);
-    auto text = [&](int row) { return qobject_cast<QLabel *>(field(&dialog, row))->text(); };
+#ifndef Q_OS_LINUX
+    QSKIP("The machine's facts are read from Linux's own files here");
+#else
+    // The facts are read before and after the dialog is built, again until nothing moved in
+    // between: without a cpufreq driver "cpu MHz" can be a measurement that moves.
+    MachineFacts before;
+    MachineFacts after;
+    QScopedPointer<QtDialogAbout> dialog;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        before = MachineFacts::read();
+        dialog.reset(new QtDialogAbout(nullptr));
+        after = MachineFacts::read();
+        if (after == before)
+            break;
+    }
+    QVERIFY2(after == before, qPrintable(before.describe() + QStringLiteral(", then ") + after.describe()));
+    QVERIFY(before.usableBytes > 0);
+    auto text = [&](int row) { return qobject_cast<QLabel *>(field(dialog.data(), row))->text(); };
 
-    QCOMPARE(text(1), QStringLiteral("Build on ") + dialog.buildDate());
-    QCOMPARE(text(4), QSysInfo::machineHostName());
+    const QString processor = before.brand + QLatin1Char(' ') + platform::clockText(before.clockMegahertz);
+    const QString memory = platform::memoryText(before.installedKilobytes, before.usableBytes);
+    QCOMPARE(text(4), before.hostName);
     QCOMPARE(text(5), platform::machineIdText(QSysInfo::machineUniqueId()));
-    QCOMPARE(text(6), dialog.processorName() + QLatin1Char(' ') + dialog.processorSpeed());
+    QCOMPARE(text(6), processor);
     QCOMPARE(text(7), QLocale().toString(QThread::idealThreadCount()));
-    QCOMPARE(text(8), dialog.memory());
+    QCOMPARE(text(8), memory);
     QCOMPARE(text(9), QSysInfo::prettyProductName());
-    QCOMPARE(text(10), dialog.compiler());
+    QCOMPARE(text(10), QStringLiteral("C++17"));
+    // The getters say the same.
+    QCOMPARE(dialog->processorName() + QLatin1Char(' ') + dialog->processorSpeed(), processor);
+    QCOMPARE(dialog->memory(), memory);
+    // The build date itself is judged in systemInformation().
+    QCOMPARE(text(1), QStringLiteral("Build on ") + dialog->buildDate());
+#endif
 }
 
 void tst_DialogAbout::links_data()
@@ -216,15 +341,18 @@ void tst_DialogAbout::systemInformation()
 #endif
     QCOMPARE(dialog.compiler(), QStringLiteral("C++17"));
 
-    // The build date is today's build, in the default locale's long format.
-    const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
-    QVERIFY(built.isValid());
-    QCOMPARE(dialog.buildDate(), QLocale().toString(built, QLocale::LongFormat));
+    // The build date: a date in the default locale's long format, no later than the day
+    // this program, which holds the dialog's code, was linked.
+    const QDate built = buildDateShown(dialog.buildDate(), QLocale());
+    QVERIFY2(built.isValid(), qPrintable(dialog.buildDate()));
+    QVERIFY2(built <= QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date(),
+             qPrintable(dialog.buildDate()));
 }
 
 void tst_DialogAbout::buildDateFollowsLocale()
 {
-    const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    const QDate built = buildDateShown(QtDialogAbout(nullptr).buildDate(), QLocale());
+    QVERIFY(built.isValid());
     const QLocale german(QLocale::German, QLocale::Germany);
     QLocale::setDefault(german);
     QtDialogAbout dialog(nullptr);

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -188,6 +189,64 @@ void pressKey(const QByteArray &display, const QString &key = QStringLiteral("sp
     xdotool.waitForFinished(endTimeout);
 }
 
+// The part of a window's picture below everything that keeps moving in it: the rows under
+// the lowest row that changed again and again while the window was watched, less a few
+// more. (A row that changes once or twice is just being drawn for the first time.) In the
+// settings dialog that is everything below the live preview: the check box, the link and
+// the buttons. Empty when nothing kept moving.
+QRect stillPartOf(const X11Probe &probe, quint32 window)
+{
+    const QRect area = probe.geometry(window);
+    const int rowBytes = area.width() * 4;
+    QByteArray last = probe.grab(area);
+    if (area.isEmpty() || last.size() != rowBytes * area.height())
+        return QRect();
+    QVector<int> changes(area.height());
+    int pictures = 0;
+    QElapsedTimer watched;
+    watched.start();
+    // Long enough for many frames of the preview, whose lowest rows change with every one.
+    while ((pictures < 20 || watched.elapsed() < 1000) && watched.elapsed() < startTimeout) {
+        QTest::qWait(50);
+        const QByteArray now = probe.grab(area);
+        if (now.size() != last.size())
+            return QRect();
+        if (now == last)
+            continue;
+        ++pictures;
+        for (int row = 0; row < area.height(); ++row) {
+            const int offset = row * rowBytes;
+            changes[row] += std::memcmp(now.constData() + offset, last.constData() + offset, size_t(rowBytes)) != 0;
+        }
+        last = now;
+    }
+    int lowestMoving = area.height() - 1;
+    while (lowestMoving >= 0 && changes.at(lowestMoving) < 5)
+        --lowestMoving;
+    if (lowestMoving < 0)
+        return QRect();
+    const int top = lowestMoving + 6;
+    return QRect(area.left(), area.top() + top, area.width(), area.height() - top);
+}
+
+// Waits until the picture of an area differs from `from` and then holds still; that picture,
+// or an empty one when it never changed within the bound.
+QByteArray waitForNewStillPicture(const X11Probe &probe, const QRect &area, const QByteArray &from)
+{
+    QByteArray last = from;
+    bool changed = false;
+    QDeadlineTimer deadline(endTimeout);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(changed ? 200 : 50);
+        const QByteArray now = probe.grab(area);
+        if (changed && now == last)
+            return now;
+        changed = changed || now != from;
+        last = now;
+    }
+    return QByteArray();
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -318,7 +377,9 @@ void tst_Hostile::settingsFile()
 
 // The configuration dialog: the check box (which has the focus) is switched off with the
 // space key, then the dialog is closed, which writes the option. Where the file can be
-// written the change is kept; where it cannot, the change is lost, quietly.
+// written the change is kept; where it cannot, the change is lost, quietly. That there was a
+// change to lose is seen on the screen: the check box, switched off, on and off again, shows
+// a new picture each time, and the same one when off.
 void tst_Hostile::settingChangeInUnwritableDirectory_data()
 {
     QTest::addColumn<bool>("writable");
@@ -348,7 +409,16 @@ void tst_Hostile::settingChangeInUnwritableDirectory()
     startProgram(program, sandbox, {}, programEnvironment(sandbox, display), nobody);
     const quint32 dialog = waitForWindow(probe, program);
     QVERIFY2(dialog, "the settings dialog never appeared");
-    pressKey(display, QStringLiteral("space"), dialog);
+    const QRect below = stillPartOf(probe, dialog);
+    QVERIFY2(below.height() > 20, "no still part below the live preview");
+    QByteArray pictures[4] = {probe.grab(below)};
+    for (int press = 1; press <= 3; ++press) {
+        pressKey(display, QStringLiteral("space"), dialog);
+        pictures[press] = waitForNewStillPicture(probe, below, pictures[press - 1]);
+        QVERIFY2(!pictures[press].isEmpty(),
+                 qPrintable(QStringLiteral("nothing changed on the key press %1").arg(press)));
+    }
+    QVERIFY2(pictures[3] == pictures[1], "the check box switched off looks different the second time");
     probe.requestClose(dialog);
     QVERIFY(endedNormally(program));
 

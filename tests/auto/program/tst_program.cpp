@@ -612,20 +612,29 @@ void tst_Program::hostArgumentsWithoutAWindowEnd_data()
     // GONE stands for the id of a window that no longer exists; HOST for one that does.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("screenSaverWindow"); // XSCREENSAVER_WINDOW
+    QTest::addColumn<QString>("reason"); // what the line on standard error says
 
-    QTest::newRow("-root without XSCREENSAVER_WINDOW") << QStringList{"-root"} << unset;
-    QTest::newRow("--root, XSCREENSAVER_WINDOW no id") << QStringList{"--root"} << "0xwindow";
-    QTest::newRow("-root, XSCREENSAVER_WINDOW of a window that is gone") << QStringList{"-root"} << "GONE_HEX";
-    QTest::newRow("--window-id without an id") << QStringList{"--root", "--window-id"} << "HOST_HEX";
-    QTest::newRow("-window-id with trailing junk") << QStringList{"-window-id", "12ab"} << unset;
-    QTest::newRow("--window-id beyond 29 bits") << QStringList{"--window-id", "0x20000000"} << unset;
-    QTest::newRow("--window-id of a window that is gone") << QStringList{"--window-id", "GONE_DEC"} << unset;
+    QTest::newRow("-root without XSCREENSAVER_WINDOW")
+        << QStringList{"-root"} << unset << "-root: XSCREENSAVER_WINDOW is not set";
+    QTest::newRow("--root, XSCREENSAVER_WINDOW no id")
+        << QStringList{"--root"} << "0xwindow" << "--root: XSCREENSAVER_WINDOW=0xwindow: not an X window id";
+    QTest::newRow("-root, XSCREENSAVER_WINDOW of a window that is gone")
+        << QStringList{"-root"} << "GONE_HEX" << "XSCREENSAVER_WINDOW=GONE_HEX: no such window";
+    QTest::newRow("--window-id without an id")
+        << QStringList{"--root", "--window-id"} << "HOST_HEX" << "--window-id: no window id follows";
+    QTest::newRow("-window-id with trailing junk")
+        << QStringList{"-window-id", "12ab"} << unset << "-window-id 12ab: not an X window id";
+    QTest::newRow("--window-id beyond 29 bits")
+        << QStringList{"--window-id", "0x20000000"} << unset << "--window-id 0x20000000: not an X window id";
+    QTest::newRow("--window-id of a window that is gone")
+        << QStringList{"--window-id", "GONE_DEC"} << unset << "--window-id GONE_DEC: no such window";
 }
 
 void tst_Program::hostArgumentsWithoutAWindowEnd()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, screenSaverWindow);
+    QFETCH(QString, reason);
 
     const quint32 gone = probe.createWindow(QRect(10, 10, 50, 50));
     probe.destroy(gone);
@@ -643,7 +652,7 @@ void tst_Program::hostArgumentsWithoutAWindowEnd()
     // One line says why, in the way of command-line programs: "nivora: ...".
     const QStringList lines = run.errorLines();
     QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
-    QVERIFY2(lines.first().startsWith(QStringLiteral("nivora: ")), qPrintable(lines.first()));
+    QCOMPARE(lines.first(), QStringLiteral("nivora: ") + fill(reason));
     QVERIFY(probe.viewableChildren(host).isEmpty());
     probe.destroy(host);
 }

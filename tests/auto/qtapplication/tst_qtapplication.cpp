@@ -9,8 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <csignal>
-
 // The application object against a real settings file in a private XDG_CONFIG_HOME
 // (tests/run-test.sh provides one), and the program's naming rules against a copy of the
 // real binary.
@@ -209,7 +207,9 @@ void tst_QtApplication::programNamedAfterFileUpToFirstDot_data()
 }
 
 // A copy of the real program named My.Saver.scr reads and writes Software/My.conf: with the
-// option stored as true there, configuration mode's tear-down writes true back to it. Its
+// option stored as true there, the user switches it off in the configuration dialog and
+// closes the dialog, and the tear-down writes false to that file. (The value written is the
+// opposite of the one read, so a run that read another file, or wrote nothing, fails.) Its
 // failure log is My.log beside it.
 void tst_QtApplication::programNamedAfterFileUpToFirstDot()
 {
@@ -250,24 +250,40 @@ void tst_QtApplication::programNamedAfterFileUpToFirstDot()
     process.start(program, {QStringLiteral("/c")});
     QVERIFY(process.waitForStarted(10000));
 
-    // Wait for the dialog to be on screen, then end the program as a desktop would.
-    const auto dialogShown = [&process] {
+    // Wait for the dialog to be on screen. xdotool is asked again until it answers: it has
+    // no X error handler, so a window that goes while it walks the tree (the program's
+    // start-up makes and drops some) ends that search with an error and no output.
+    QString window;
+    const auto dialogShown = [&] {
         QProcess search;
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--pid"), QString::number(process.processId())});
-        return search.waitForFinished(5000) && search.exitCode() == 0;
+        if (search.waitForFinished(5000) && search.exitCode() == 0)
+            window = QString::fromLatin1(search.readAllStandardOutput()).split(QLatin1Char('\n')).first();
+        return !window.isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), 60000);
     const QString myLog = dir.filePath(QStringLiteral("My.log"));
     if (shadersRefused)
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(myLog), 60000);
-    ::kill(pid_t(process.processId()), SIGTERM);
-    QVERIFY(process.waitForFinished(10000));
+    // Space on the check box, which has the focus, then Escape, which closes the dialog; both
+    // reach the program in this order through one X connection.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                                QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                                QStringLiteral("space"), QStringLiteral("Escape")}),
+             0);
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    QVERIFY2(ended, "the program did not end when its dialog was closed");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
     QSettings written(myConf, QSettings::IniFormat);
-    QCOMPARE(written.value(QStringLiteral("ManualClose")).toString(), QStringLiteral("true"));
+    QCOMPARE(written.value(QStringLiteral("ManualClose")).toString(), QStringLiteral("false"));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Software/My.Saver.scr.conf"))));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Software/My.Saver.conf"))));
     // Beside the program there is nothing else, or its log under that name alone.
