@@ -26,8 +26,8 @@ endforeach()
 # information, naming), and what runs on a different OpenGL and window-system path there
 # (WGL instead of GLX, the Windows style): the render widget, the shader picture, the
 # failure log and the dialog parts. Each one links the whole static Qt, so the list is kept
-# short; tests/CMakeLists.txt skips every other suite in this build, and
-# tests/win32/run-wine-test.sh leaves out the few test functions that need Linux tools.
+# short; tests/CMakeLists.txt skips every other suite in this build. The few test functions
+# about Unix or X11 alone are not compiled into the Windows build (#ifndef Q_OS_WIN).
 set(NIVORA_WINDOWS_TESTS commandline sysinfo qtnivora shaderloader shader dialogparts winplatform)
 
 # nivora_windows_program(TARGET): the screen saver itself, Nivora.scr, with its icon and

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs the preview for a long time under AddressSanitizer and LeakSanitizer and records
-# its resident memory at a fixed interval. Fails when resident memory grows beyond noise
-# after the warm-up, when the program does not end cleanly on SIGTERM, or when any leak or
-# sanitizer report is written.
+# its resident memory and what it shows at a fixed interval. Fails when the preview draws
+# nothing, when the picture in its host is the same at two samples in a row (it stopped
+# drawing), when resident memory grows beyond noise after the warm-up, when the program does
+# not end cleanly on SIGTERM, or when any leak or sanitizer report is written.
 #   scripts/soak.sh [SECONDS [INTERVAL]]   default: one hour, one sample a minute
-# The sanitizer build is made in build-asan/ when it is not there yet. The samples are
-# written to build-asan/soak/rss.csv (seconds since start, resident KiB).
+# The sanitizer build in build-asan/ is configured when it is not there yet and brought up
+# to date before the run, so that the soak runs the program as it is now. The samples are
+# written to build-asan/soak/rss.csv (seconds since the first frame, resident KiB, 1 when
+# the picture changed since the previous sample, else 0).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-asan"
@@ -15,11 +18,11 @@ supp="$root/tests/sanitizers"
 # shellcheck source-path=SCRIPTDIR source=lib/xvfb.sh
 . "$root/scripts/lib/xvfb.sh"
 
-if [ ! -x "$build/nivora" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNIVORA_BUILD_TESTS=ON -DNIVORA_SANITIZE=ON >/dev/null
-  cmake --build "$build" --target nivora -j2 >/dev/null
 fi
+cmake --build "$build" --target nivora -j2 >/dev/null
 
 out="$build/soak"
 rm -rf "$out"
@@ -52,7 +55,35 @@ XDG_RUNTIME_DIR="$out/runtime" XDG_CONFIG_HOME="$out/config" LIBGL_ALWAYS_SOFTWA
   QT_QPA_PLATFORM=xcb LD_PRELOAD="$dri" "$out/program/Soak.scr" /p "$((host))" &
 app=$!
 
-echo "seconds,rss_kib" >"$out/rss.csv"
+# picture: a checksum of what the screen, that is the preview's host, shows now.
+picture() {
+  local sum
+  if ! sum=$(import -window root rgb:- | md5sum); then
+    echo "soak: could not read the screen" >&2
+    exit 1
+  fi
+  echo "${sum%% *}"
+}
+
+# The run is timed from the preview's first frame: how soon that comes depends on the
+# machine, and is no part of the verdict.
+first=$(picture) || exit 1
+last=$first
+for ((i = 0; i < 600; i++)); do
+  [ "$last" = "$first" ] || break
+  if ! kill -0 "$app" 2>/dev/null; then
+    echo "soak: the preview ended by itself before it drew anything" >&2
+    exit 1
+  fi
+  sleep 0.2
+  last=$(picture) || exit 1
+done
+if [ "$last" = "$first" ]; then
+  echo "soak: the preview drew nothing within 120 s" >&2
+  exit 1
+fi
+
+echo "seconds,rss_kib,picture_changed" >"$out/rss.csv"
 start=$SECONDS
 while :; do
   sleep "$interval"
@@ -61,8 +92,14 @@ while :; do
     exit 1
   fi
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$app/status")
-  echo "$((SECONDS - start)),$rss" >>"$out/rss.csv"
-  echo "soak: $((SECONDS - start)) s, resident $rss KiB"
+  # The sky drifts all the time: a picture that is the same as at the last sample is one
+  # that nothing has been drawn into since.
+  now=$(picture) || exit 1
+  changed=0
+  if [ "$now" != "$last" ]; then changed=1; fi
+  last=$now
+  echo "$((SECONDS - start)),$rss,$changed" >>"$out/rss.csv"
+  echo "soak: $((SECONDS - start)) s, resident $rss KiB, picture $([ "$changed" = 1 ] && echo changed || echo UNCHANGED)"
   [ $((SECONDS - start)) -ge "$duration" ] && break
 done
 
@@ -80,6 +117,15 @@ fi
 if compgen -G "$out/reports/*" >/dev/null; then
   cat "$out"/reports/* >&2
   status=1
+fi
+
+# Drawing: the picture changed between every two samples.
+still=$(awk -F, 'NR > 1 && $3 == 0 { printf "%s%d-%d s", (n++ ? ", " : ""), prev, $1 } NR > 1 { prev = $1 }' "$out/rss.csv")
+if [ -n "$still" ]; then
+  echo "soak: the picture did not change from one sample to the next ($still): the preview stopped drawing" >&2
+  status=1
+else
+  echo "soak: the picture changed between every two samples"
 fi
 
 # Growth after the warm-up (the first third of the samples): the last sample against the

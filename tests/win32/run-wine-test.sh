@@ -21,17 +21,6 @@ shift
 # tests/run-test.sh chooses the X11 platform plug-in of the Linux build; Windows programs have their own.
 unset QT_QPA_PLATFORM
 export WINEDEBUG=${WINEDEBUG:--all}
-# Test functions that cannot run under Wine: both need Linux tools.
-skip=""
-case "$(basename "$program")" in
-  tst_shaderloader.exe) skip="unwritableLog" ;;             # runs a copy of itself through setpriv
-  tst_dialogparts.exe) skip="dialogTitleBarHasNoButtons" ;; # reads the X window's hints with xprop
-esac
-if [ -n "$skip" ] && [ $# -eq 0 ]; then
-  echo "Not run under Wine: $skip"
-  mapfile -t functions < <(wine "$program" -functions | tr -d '\r' | sed 's/()$//' | grep -vxF -f <(tr ' ' '\n' <<<"$skip"))
-  set -- "${functions[@]}"
-fi
 log="${NIVORA_TEST_TMP:-/tmp}/wine-test.log"
 rm -f "$log"
 # Wine maps the Unix root to drive Z: in every prefix it makes; asking winepath instead

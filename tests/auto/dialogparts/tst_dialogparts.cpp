@@ -37,8 +37,11 @@ private slots:
     void objectNames_data();
     void objectNames();
 
+#ifndef Q_OS_WIN
+    // The hints an X11 window manager reads (through xprop): Windows has none of them.
     void dialogTitleBarHasNoButtons_data();
     void dialogTitleBarHasNoButtons();
+#endif
 
     void linkLabelMarkup_data();
     void linkLabelMarkup();
@@ -91,6 +94,7 @@ void tst_DialogParts::objectNames()
         QVERIFY(qobject_cast<QtDialog *>(widget));
 }
 
+#ifndef Q_OS_WIN
 void tst_DialogParts::dialogTitleBarHasNoButtons_data()
 {
     QTest::addColumn<QWidget *>("dialog");
@@ -142,6 +146,7 @@ void tst_DialogParts::dialogTitleBarHasNoButtons()
         QVERIFY2(output.contains(QStringLiteral("program specified maximum size: ") + size), qPrintable(output));
     }
 }
+#endif
 
 void tst_DialogParts::linkLabelMarkup_data()
 {

@@ -51,8 +51,11 @@ private slots:
     void secondFailureReplacesLog();
     void successLeavesNoLog_data();
     void successLeavesNoLog();
+#ifndef Q_OS_WIN
+    // A directory made unwritable by Unix rights for a user setpriv switches to: Unix only.
     void unwritableLog_data();
     void unwritableLog();
+#endif
 
 private:
     QString writeSource(const QString &name, const QByteArray &source);
@@ -275,6 +278,7 @@ void tst_ShaderLoader::successLeavesNoLog()
     }
 }
 
+#ifndef Q_OS_WIN
 void tst_ShaderLoader::unwritableLog_data()
 {
     QTest::addColumn<bool>("unprivileged");
@@ -331,6 +335,7 @@ void tst_ShaderLoader::unwritableLog()
     if (!unprivileged)
         QVERIFY(QDir(logPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
+#endif
 
 NIVORA_TEST_MAIN(tst_ShaderLoader)
 #include "tst_shaderloader.moc"
