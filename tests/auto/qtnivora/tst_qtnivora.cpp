@@ -88,6 +88,16 @@ QList<QAbstractEventDispatcher::TimerInfo> repaintTimers(QObject *object)
     return QAbstractEventDispatcher::instance()->registeredTimers(object);
 }
 
+// The device pixel ratio the run asks for. The qtnivora_scale2 run is registered with
+// NIVORA_TEST_SCALE_FACTOR=2, which tests/run-test.sh hands to Qt as QT_SCALE_FACTOR; taken
+// from the request rather than from Qt, so that a run in which the factor got lost on its way
+// fails instead of checking a ratio of 1 a second time.
+qreal requestedRatio()
+{
+    const QString factor = qEnvironmentVariable("NIVORA_TEST_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
 int timerEvents(const CountingNivora &widget)
 {
     int sum = 0;
@@ -207,8 +217,7 @@ void tst_QtNivora::sizeHints()
     const QWidget &widget = nivora; // as layouts ask
     const QScreen *screen = widget.screen();
     QVERIFY(screen);
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        QCOMPARE(screen->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    QCOMPARE(screen->devicePixelRatio(), requestedRatio());
     QCOMPARE(screen->size(), QSize(1920, 1080) / screen->devicePixelRatio());
     QCOMPARE(widget.logicalDpiY(), 96);
     QCOMPARE(widget.minimumSizeHint(), QSize(170, 96));
@@ -383,7 +392,8 @@ void tst_QtNivora::uniforms()
     QTRY_VERIFY(widget.paints >= 1);
     QCOMPARE(widget.size(), size);
 
-    const qreal ratio = widget.devicePixelRatioF();
+    const qreal ratio = requestedRatio();
+    QCOMPARE(widget.devicePixelRatioF(), ratio);
     const QVector<float> resolution = uniformValue(widget, "iResolution", 2);
     QCOMPARE(resolution, (QVector<float>{float(size.width() * ratio), float(size.height() * ratio)}));
 }
@@ -489,7 +499,7 @@ void tst_QtNivora::pictureFillsFramebuffer()
     QVERIFY2(!grabbed.hasAlphaChannel(), qPrintable(QStringLiteral("image format %1").arg(int(grabbed.format()))));
     const QImage shown = grabbed.convertToFormat(QImage::Format_RGB32);
     const float time = uniformValue(widget, "iTime", 1).at(0); // of the frame just grabbed
-    const QSize pixels = widget.size() * widget.devicePixelRatioF();
+    const QSize pixels = widget.size() * requestedRatio();
     QCOMPARE(shown.size(), pixels);
 
     widget.makeCurrent();
@@ -584,7 +594,7 @@ void tst_QtNivora::movedToAnotherWindow()
     widget->makeCurrent();
     QVERIFY(widget->context()->functions()->glIsProgram(program->programId()));
     widget->doneCurrent();
-    const qreal ratio = widget->devicePixelRatioF();
+    const qreal ratio = requestedRatio();
     QCOMPARE(uniformValue(*widget, "iResolution", 2), (QVector<float>{float(200 * ratio), float(100 * ratio)}));
     QVERIFY(!QFileInfo::exists(logPath()));
 }
