@@ -67,6 +67,7 @@ picture() {
 
 # The run is timed from the preview's first frame: how soon that comes depends on the
 # machine, and is no part of the verdict.
+launched=$SECONDS
 first=$(picture) || exit 1
 last=$first
 for ((i = 0; i < 600; i++)); do
@@ -82,6 +83,7 @@ if [ "$last" = "$first" ]; then
   echo "soak: the preview drew nothing within 120 s" >&2
   exit 1
 fi
+echo "soak: the preview draws, $((SECONDS - launched)) s after its start"
 
 echo "seconds,rss_kib,picture_changed" >"$out/rss.csv"
 start=$SECONDS

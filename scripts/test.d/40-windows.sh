@@ -10,6 +10,8 @@
 #     file format and resources (the version resource's FileVersion is the project's
 #     version), /s, /p with a Win32 host window, /p 0, /c and no arguments, and the
 #     option in Wine's registry;
+#   - with a fragment shader that does not compile, the failure log Nivora.log beside the
+#     program, and no file of any name there after the runs with good shaders;
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
 #     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4.
 # Only when no static Qt is there and no archive is found (scripts/setup-mingw-qt.sh
@@ -234,9 +236,11 @@ else
   fail "version resource: $(grep '^file_version=' <<<"$described"), expected $version"
 fi
 
-# /s: a full-screen window; a key press ends it with 0.
+# /s: a full-screen window; a key press ends it with 0. Mesa keeps a copy of each shader
+# source the program gives it, for the run with a broken shader below.
 wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
-wine "$scr" /s &
+mkdir "$work/shaders"
+MESA_SHADER_DUMP_PATH="$work/shaders" wine "$scr" /s &
 pid=$!
 pids+=("$pid")
 if wait_until 60 fullscreen_window; then
@@ -256,16 +260,21 @@ wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d true /f >/dev/nu
 wine "$scr" /s &
 pid=$!
 pids+=("$pid")
-if wait_until 60 fullscreen_window; then
+# The key comes when the program draws, as in the run above where it ended the program.
+# New frames after the key show that the program has taken it in and gone on: Windows
+# hands a program its input before its timers and paints.
+if wait_until 60 fullscreen_window && wait_until 90 sky_in 760 390 400 300; then
   press_on_scr_window space
-  # An exit that does not come can only be seen by waiting a little.
-  sleep 2.5
-  if kill -0 "$pid" 2>/dev/null; then pass "/s with manual close survives a key press"; else fail "/s with manual close ended on a key press"; fi
+  if frames_in 400x300+760+390 3 && kill -0 "$pid" 2>/dev/null; then
+    pass "/s with manual close survives a key press and goes on drawing"
+  else
+    fail "/s with manual close ended or stopped drawing on a key press"
+  fi
   press_on_scr_window alt+F4
   wait_exit 20 "$pid"
   if [ "$code" = 0 ]; then pass "/s with manual close ends on Alt+F4 with 0"; else fail "/s with manual close after Alt+F4: exit code $code"; fi
 else
-  fail "/s with manual close opened no full-screen window"
+  fail "/s with manual close opened no full-screen window showing the sky"
   wait_exit 1 "$pid"
 fi
 wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
@@ -358,6 +367,53 @@ for args in "/c" ""; do
   fi
 done
 
+# The program's folder as a line of file names; Nivora.scr alone while the shaders are good.
+beside_program() { (cd "$alone" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd' '); }
+beside_program_is() { [ "$(beside_program)" = "$1" ]; }
+# only_program_beside WHAT: checks that the runs so far left nothing beside the program.
+only_program_beside() {
+  local left
+  left=$(beside_program)
+  if [ "$left" = Nivora.scr ]; then
+    pass "$1 left nothing beside Nivora.scr"
+  else
+    fail "beside the program after $1: $left"
+  fi
+}
+only_program_beside "the runs with good shaders"
+
+# A fragment shader that does not compile: Mesa hands the program a broken copy of its own
+# (MESA_SHADER_READ_PATH, under the name that the first /s run dumped it with; under Wine
+# the program's OpenGL is the same Mesa). The compiler's log appears beside the program as
+# Nivora.log, and nothing else does; the program goes on, and a key ends it with 0. The
+# log then goes, so that the runs after this one start from the program alone again.
+broken_shader_logged() { beside_program_is "Nivora.log Nivora.scr" && grep -q 'broken on purpose' "$alone/Nivora.log"; }
+fragment=$(grep -l iTime "$work/shaders"/FS_*.glsl 2>/dev/null | head -n1 || true)
+if [ -n "$fragment" ]; then
+  mkdir "$work/broken"
+  { cat "$fragment" && printf '\n#error broken on purpose by the Windows stage\n'; } >"$work/broken/${fragment##*/}"
+  MESA_SHADER_READ_PATH="$work/broken" wine "$scr" /s &
+  pid=$!
+  pids+=("$pid")
+  if wait_until 60 fullscreen_window; then
+    if wait_until 60 broken_shader_logged; then
+      pass "a broken fragment shader: the compiler's log in Nivora.log beside the program, nothing else"
+    else
+      fail "a broken fragment shader: beside the program: $(beside_program), expected Nivora.log Nivora.scr;" \
+        "Nivora.log: $(head -c 300 "$alone/Nivora.log" 2>/dev/null | tr '\n' ' ')"
+    fi
+    press_on_scr_window space
+    wait_exit 20 "$pid"
+    if [ "$code" = 0 ]; then pass "/s with a broken shader ends on a key press with 0"; else fail "/s with a broken shader after a key press: exit code $code"; fi
+  else
+    fail "/s with a broken shader opened no full-screen window"
+    wait_exit 1 "$pid"
+  fi
+  rm -f "$alone/Nivora.log"
+else
+  fail "the first /s run gave Mesa no fragment shader with iTime (in $work/shaders: $(cd "$work/shaders" && find . -type f -printf "%P " 2>/dev/null))"
+fi
+
 # Two monitors side by side: the Xorg dummy server of the Linux tests
 # (tests/common/xorg-two-monitors.sh), DUMMY0 800x600 at (0,0) and DUMMY1 640x480 at (800,0).
 echo "-- Nivora.scr on two monitors"
@@ -379,7 +435,8 @@ two_monitors() {
   # Wine was seen to give a program the first monitor alone until some client had asked
   # the X server for its monitors after the set-up; this asks, and shows that X has two.
   listed=$(xrandr --listmonitors 2>&1 | head -n1)
-  monitors=$(wine "$helper" monitors 2>/dev/null | tr -d '\r' | sed -n 's/^monitor=//p' | paste -sd'|')
+  # Windows promises no order of the monitors; they are compared from left to right.
+  monitors=$(wine "$helper" monitors 2>/dev/null | tr -d '\r' | sed -n 's/^monitor=//p' | sort -t, -k1,1n | paste -sd'|')
   if [ "$listed" = "Monitors: 2" ] && [ "$monitors" = "0,0 800x600|800,0 640x480" ]; then
     pass "Wine shows a program two monitors: $monitors"
   else
@@ -473,8 +530,8 @@ two_monitors_start=$(date +%s)
 two_monitors
 echo "-- two monitors took $(($(date +%s) - two_monitors_start)) s"
 
-# Good shaders leave no failure log beside the program.
-if [ ! -e "$alone/Nivora.log" ]; then pass "no Nivora.log beside the program"; else fail "Nivora.log: $(cat "$alone/Nivora.log")"; fi
+# Good shaders leave nothing beside the program: no failure log, under any name.
+only_program_beside "the runs after the broken shader"
 
 echo "-- Windows stage took $(($(date +%s) - stage_start)) s"
 if [ "$suites_ok" != 1 ]; then fail "Windows test suites (see ctest output above)"; fi
