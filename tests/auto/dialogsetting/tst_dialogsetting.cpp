@@ -176,13 +176,16 @@ void tst_DialogSetting::fixedSizeFollowsRows()
     QTest::qWait(50);
     QCOMPARE(dialog.size(), size);
 
-    // No row is squeezed below what it asks for.
+    // No row is squeezed below what it asks for; every row spans the width that the widest
+    // one asks for (which one that is depends on the fonts).
+    int widest = 0;
     for (int i = 0; i < 5; ++i) {
         QWidget *w = row(&dialog, i);
         QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+        widest = qMax(widest, w->sizeHint().width());
     }
-    // The preview enters with its own size hint.
-    QCOMPARE(row(&dialog, 0)->size(), row(&dialog, 0)->sizeHint());
+    // The preview enters with its own height, as wide as the widest row.
+    QCOMPARE(row(&dialog, 0)->size(), QSize(widest, row(&dialog, 0)->sizeHint().height()));
 }
 
 void tst_DialogSetting::previewAnimates()
@@ -403,11 +406,16 @@ void tst_DialogSetting::aboutBlocksSettingsInput()
     const QPoint checkAt = check->mapToGlobal(QPoint(check->height() / 2, check->height() / 2));
 
     bool clicked = false;
+    bool checkBoxUncovered = false;
     bool changedWhileOpen = true;
     QTimer poll;
     watchForModal<QtDialogAbout>(poll, [&](QtDialogAbout *open) {
-        // Out of the way of the check box, so that the click lands on the settings dialog.
+        // Out of the way of the check box, so that the click lands on the settings dialog:
+        // left of it, or, where the fonts make the about dialog wider than that, below it.
         open->move(0, 0);
+        if (open->frameGeometry().contains(checkAt))
+            open->move(0, checkAt.y() + 40);
+        checkBoxUncovered = !open->frameGeometry().contains(checkAt);
         QTest::qWait(100);
         clicked = xClick(checkAt);
         // A second click, on the about dialog, comes after the first through the same
@@ -432,6 +440,7 @@ void tst_DialogSetting::aboutBlocksSettingsInput()
         open->done(0);
     });
     QTest::mouseClick(about, Qt::LeftButton);
+    QVERIFY2(checkBoxUncovered, "the about dialog covers the check box");
     QVERIFY(clicked);
     QVERIFY(!changedWhileOpen);
 

@@ -1,13 +1,15 @@
 // The real program in hostile surroundings: broken settings files, directories it may not
 // write, no OpenGL at all, a driver that refuses the shaders, an X server that goes away,
-// and preview hosts that vanish at any moment. Whatever happens, the program ends by
-// itself or on the user's key, never crashes and never hangs.
+// preview hosts that vanish at any moment, and a tear-down that cannot finish. Whatever
+// happens, the program ends by itself, on the user's key or on a repeated request to stop;
+// it never crashes and never hangs.
 #include "x11probe.h"
 
 #include <QtTest>
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,9 @@ const int endTimeout = 30000;
 // The program must end within a few seconds of losing its X server; this is several times
 // that. A frame caught in the driver when the server dies would take about twenty.
 const int serverLossEndTimeout = 10000;
+// A second request to stop ends the program at once; this only leaves room for a loaded
+// machine. A tear-down held at the save of the settings would last 30 s.
+const int atOnceTimeout = 10000;
 
 const char nobody[] = "65534";
 
@@ -247,6 +254,82 @@ QByteArray waitForNewStillPicture(const X11Probe &probe, const QRect &area, cons
     return QByteArray();
 }
 
+// Notes every time a file is opened, by any process, through the kernel's inotify.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &path)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd >= 0 && inotify_add_watch(fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    // Whether the file has been opened since the watch began, waiting for it up to timeout.
+    bool waitForOpen(int timeout)
+    {
+        QDeadlineTimer deadline(timeout);
+        char events[4096];
+        while (fd >= 0) {
+            if (::read(fd, events, sizeof events) > 0)
+                return true;
+            if (deadline.hasExpired())
+                break;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+private:
+    int fd;
+};
+
+// Under the leak checker, a program that is ended from the middle of things needs its own
+// few suppressions (see the file).
+void allowAbruptExit(QProcessEnvironment &env)
+{
+    QString leakOptions = env.value(QStringLiteral("LSAN_OPTIONS"));
+    if (leakOptions.contains(QLatin1String("suppressions="))) {
+        leakOptions.replace(QRegularExpression(QStringLiteral("(^|:)suppressions=[^:]*")),
+                            QStringLiteral("\\1suppressions=") + qEnvironmentVariable("NIVORA_SOURCE_DIR")
+                                + QStringLiteral("/tests/sanitizers/lsan-abrupt-exit.supp"));
+        env.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions);
+    }
+}
+
+// Starts the configuration dialog and holds its tear-down at the save of the settings: before
+// QSettings writes a file it takes the lock file beside it, and `settingsLock` holds that
+// lock, as another program writing the same file would. QSettings waits for the lock of a
+// live process until the lock is 30 s old, and reads the lock file again and again to see
+// whose it is. `request` (SIGTERM or SIGINT) begins the tear-down; once the program has
+// read the lock file it is waiting at the save, kept from its event loop, and is left
+// there. Its error output is kept.
+void holdTearDownAtSave(QProcess &program, const QByteArray &display, const Sandbox &sandbox,
+                        QLockFile &settingsLock, int request)
+{
+    QVERIFY(settingsLock.tryLock(0));
+    QProcessEnvironment env = programEnvironment(sandbox, display);
+    allowAbruptExit(env);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program.start(sandbox.program(), {QStringLiteral("/c")});
+    X11Probe probe(display);
+    QVERIFY2(waitForWindow(probe, program), "the settings dialog never appeared");
+    OpenWatch lockRead(sandbox.settingsFile() + QStringLiteral(".lock"));
+    QVERIFY(::kill(pid_t(program.processId()), request) == 0);
+    QVERIFY2(lockRead.waitForOpen(endTimeout), "the tear-down never reached the save");
+    QVERIFY2(!ended(program, 0), "the tear-down was not held at the save");
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -290,6 +373,9 @@ private slots:
     void noOpenGlAtAll();
     void xServerGoesAway_data();
     void xServerGoesAway();
+    void xServerGoesAwayDuringHeldTearDown();
+    void secondRequestEndsAtOnce_data();
+    void secondRequestEndsAtOnce();
     void previewWithBadHandle_data();
     void previewWithBadHandle();
     void previewHostsDie_data();
@@ -529,15 +615,7 @@ void tst_Hostile::xServerGoesAway()
         arguments << QString::number(host);
 
     QProcessEnvironment env = programEnvironment(sandbox, server.display);
-    // Under the leak checker, Qt's exit from the middle of things needs its own few
-    // suppressions (see the file).
-    QString leakOptions = env.value(QStringLiteral("LSAN_OPTIONS"));
-    if (leakOptions.contains(QLatin1String("suppressions="))) {
-        leakOptions.replace(QRegularExpression(QStringLiteral("(^|:)suppressions=[^:]*")),
-                            QStringLiteral("\\1suppressions=") + qEnvironmentVariable("NIVORA_SOURCE_DIR")
-                                + QStringLiteral("/tests/sanitizers/lsan-abrupt-exit.supp"));
-        env.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions);
-    }
+    allowAbruptExit(env);
 
     QProcess program;
     startProgram(program, sandbox, arguments, env);
@@ -555,6 +633,67 @@ void tst_Hostile::xServerGoesAway()
     stopIfRunning(program);
     QVERIFY2(end, "the program outlived its X server");
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, "the program crashed");
+    QCOMPARE(program.exitCode(), 1);
+}
+
+// The X server dies while the main thread is kept from the event loop, where Qt would notice
+// the loss: here, in a tear-down held at the save of the settings. The program's own watch
+// of its display ends it a few seconds later, with exit code 1 and its one line.
+void tst_Hostile::xServerGoesAwayDuringHeldTearDown()
+{
+    XServer server({QStringLiteral("+extension"), QStringLiteral("GLX")});
+    QVERIFY2(!server.display.isEmpty(), "Xvfb did not start");
+    Sandbox sandbox;
+    QLockFile settingsLock(sandbox.settingsFile() + QStringLiteral(".lock"));
+    QProcess program;
+    holdTearDownAtSave(program, server.display, sandbox, settingsLock, SIGTERM);
+    if (QTest::currentTestFailed()) {
+        stopIfRunning(program);
+        return;
+    }
+
+    server.stop();
+    const bool end = ended(program, serverLossEndTimeout);
+    stopIfRunning(program);
+    QVERIFY2(end, "the program outlived its X server");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY2(errors.split('\n').contains("The X server is gone; ending."), errors.constData());
+    QVERIFY(!QFile::exists(sandbox.settingsFile()));
+}
+
+// A second SIGTERM (or SIGINT) while the program is still shutting down ends it at once: the
+// signal's own default action, whatever the tear-down is waiting for.
+void tst_Hostile::secondRequestEndsAtOnce_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void tst_Hostile::secondRequestEndsAtOnce()
+{
+    QFETCH(int, request);
+
+    Sandbox sandbox;
+    QLockFile settingsLock(sandbox.settingsFile() + QStringLiteral(".lock"));
+    QProcess program;
+    holdTearDownAtSave(program, display, sandbox, settingsLock, request);
+    if (QTest::currentTestFailed()) {
+        stopIfRunning(program);
+        return;
+    }
+
+    QVERIFY(::kill(pid_t(program.processId()), request) == 0);
+    const bool end = ended(program, atOnceTimeout);
+    stopIfRunning(program);
+    QVERIFY2(end, "the second request did not end the program");
+    // Ended by the signal itself (QProcess gives its number as the exit code), before the
+    // save.
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program.exitCode(), request);
+    QVERIFY(!QFile::exists(sandbox.settingsFile()));
 }
 
 // Handles that denote no window: the preview has nothing to live in, and the program

@@ -532,8 +532,12 @@ void tst_Program::previewIgnoresInput()
     QVERIFY(!probe.cursorIsInvisible());
     QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("q")}));
-    for (int i = 1; i <= 15; ++i)
-        probe.movePointer(hostRect.center() + QPoint(i, i));
+    // One move at a time: moves that queue up unread would reach the preview as fewer events.
+    for (int i = 1; i <= 15; ++i) {
+        const bool taken = moveOnce(probe, hostRect.center() + QPoint(i, i));
+        QVERIFY2(run.isRunning(), qPrintable(QStringLiteral("ended after move %1").arg(i)));
+        QVERIFY(taken);
+    }
     QVERIFY(waitForFrames(probe, hostRect.adjusted(10, 10, -10, -10), 3));
     QVERIFY(run.isRunning());
     QCOMPARE(probe.viewableChildren(host).size(), 1);
