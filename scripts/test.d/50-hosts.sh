@@ -30,6 +30,10 @@ if [ "$(id -u)" -ne 0 ]; then
   # Installing packages, a user of its own and following that user's processes need root.
   exec sudo --preserve-env=NIVORA_DEB,NIVORA_E2E_USER,NIVORA_BUILD_DIR "$0" "$@"
 fi
+# The package is installed for the whole machine: two runs of this stage (from two clones)
+# take turns instead of installing and removing it under each other.
+exec 9>/run/lock/nivora-hosts-stage.lock
+flock 9
 user=${NIVORA_E2E_USER:-nivora-e2e}
 build=${NIVORA_BUILD_DIR:-$root/build}
 artifacts="$root/out"
