@@ -1,6 +1,7 @@
 #include "nivoratest.h"
 #include "windows/mainwindow.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +35,36 @@ void sendMoves(QWidget *window, int count)
 {
     for (int i = 0; i < count; ++i)
         sendMove(window, QPoint(10 + i, 10));
+}
+
+// Every eighth pixel of every eighth row of a picture of the screen, counted by what the
+// animation shows there.
+struct Samples
+{
+    int all = 0;
+    int light = 0; // light grey to white in every channel, as an empty window would be
+    int blue = 0;  // blue above all, as in the cloud (0.3, 0.5, 1.0) and a bolt's glow
+};
+
+Samples sample(const QImage &shot)
+{
+    Samples samples;
+    for (int y = 0; y < shot.height(); y += 8) {
+        for (int x = 0; x < shot.width(); x += 8) {
+            const QColor c = shot.pixelColor(x, y);
+            ++samples.all;
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++samples.light;
+            if (c.blue() >= 8 && c.blue() > c.green() && c.green() > c.red())
+                ++samples.blue;
+        }
+    }
+    return samples;
+}
+
+QString describe(const Samples &samples)
+{
+    return QStringLiteral("of %1 samples %2 blue, %3 light").arg(samples.all).arg(samples.blue).arg(samples.light);
 }
 
 } // namespace
@@ -180,19 +211,19 @@ void tst_MainWindow::coversItsScreenBlack()
     QCOMPARE(window.geometry(), screen->geometry());
     QCOMPARE(window.frameGeometry(), screen->geometry());
 
-    // What is on the screen once the window is there is the animation, which is dark
-    // everywhere but in a lightning bolt: never the light grey or white of an empty window.
-    const QImage shot = screen->grabWindow(0).toImage();
-    int light = 0;
-    for (int y = 0; y < shot.height(); y += 8) {
-        for (int x = 0; x < shot.width(); x += 8) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
-                ++light;
-        }
+    // What comes to the screen is the animation: a dark sky with blue cloud somewhere at any
+    // moment (a blue of 8 or more over at least 3 % of the screen at each of 400 moments
+    // spread over the first 1000 s), and light only in a lightning bolt. Never the black of a window that
+    // does not draw, nor the grey or white of an empty one. The first frame comes when the
+    // machine has drawn it.
+    const QDeadlineTimer deadline(20000);
+    Samples samples = sample(screen->grabWindow(0).toImage());
+    while (samples.blue * 100 < samples.all && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        samples = sample(screen->grabWindow(0).toImage());
     }
-    const int samples = (shot.height() / 8) * (shot.width() / 8);
-    QVERIFY2(light < samples / 4, qPrintable(QStringLiteral("%1 of %2 samples light").arg(light).arg(samples)));
+    QVERIFY2(samples.blue * 100 >= samples.all, qPrintable(describe(samples)));
+    QVERIFY2(samples.light < samples.all / 4, qPrintable(describe(samples)));
 }
 
 NIVORA_TEST_MAIN(tst_MainWindow)

@@ -2,6 +2,7 @@
 #include "windows/preview.h"
 #include "x11probe.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -14,18 +15,44 @@
 
 namespace {
 
-const int endTimeout = 10000; // ms; the preview is meant to end within about one
+// The preview checks for its host once a second, so it ends within about a second of the
+// host's going; a loaded machine may add a second or so, while a check every five seconds
+// would not make it.
+const int endLimit = 3000; // ms
+const int endTimeout = 10000; // ms; how long a test waits for an end at all
 const int resizeTimeout = 10000; // ms; the preview is meant to follow its host at once
 
 // Runs the application's event loop around one action until the loop is ended through
-// QCoreApplication::quit() (true), or for at most `timeout` ms (false).
-bool quitsWithin(int timeout, const std::function<void()> &action)
+// QCoreApplication::quit(), or for at most `timeout` ms. Returns the milliseconds from the
+// action to the end, or -1 when the loop did not end.
+qint64 msToQuit(int timeout, const std::function<void()> &action)
 {
     QObject guard; // a pending fallback must not outlive this call
-    QTimer::singleShot(0, &guard, action);
+    QElapsedTimer clock;
+    QTimer::singleShot(0, &guard, [&clock, action] {
+        clock.start();
+        action();
+    });
     QTimer::singleShot(timeout, &guard, [] { QCoreApplication::exit(1); });
     // exec() also clears the quit state afterwards, so the next test starts afresh.
-    return QCoreApplication::exec() == 0;
+    const bool quit = QCoreApplication::exec() == 0;
+    return quit ? clock.elapsed() : -1;
+}
+
+bool quitsWithin(int timeout, const std::function<void()> &action)
+{
+    return msToQuit(timeout, action) >= 0;
+}
+
+// Empty when the loop was ended within endLimit ms of the action, else what happened.
+QString lateEnd(const std::function<void()> &action)
+{
+    const qint64 ms = msToQuit(endTimeout, action);
+    if (ms < 0)
+        return QStringLiteral("no end within %1 ms").arg(endTimeout);
+    if (ms >= endLimit)
+        return QStringLiteral("ended after %1 ms, not within %2 ms").arg(ms).arg(endLimit);
+    return QString();
 }
 
 } // namespace
@@ -152,9 +179,10 @@ void tst_Preview::endsWhenHostGoes()
     QVERIFY(!quitsWithin(2500, [] {}));
     QVERIFY(preview.isVisible());
 
-    // Our window goes down with the host; the next check closes the preview, and as the
-    // last window it ends the event loop.
-    QVERIFY(quitsWithin(endTimeout, [&] { probe.destroy(host); }));
+    // Our window goes down with the host; the server's report of it, or else the next check,
+    // closes the preview, and as the last window it ends the event loop.
+    const QString late = lateEnd([&] { probe.destroy(host); });
+    QVERIFY2(late.isEmpty(), qPrintable(late));
     QVERIFY(!preview.isVisible());
 }
 
@@ -163,7 +191,8 @@ void tst_Preview::endsWhenHostGoesBeforeShow()
     const quint32 host = probe.createWindow(QRect(10, 10, 200, 150));
     Preview preview(host);
     probe.destroy(host);
-    QVERIFY(quitsWithin(endTimeout, [&] { preview.show(); }));
+    const QString late = lateEnd([&] { preview.show(); });
+    QVERIFY2(late.isEmpty(), qPrintable(late));
     QVERIFY(!preview.isVisible());
 }
 
@@ -177,7 +206,8 @@ void tst_Preview::endsAtOnceWhenTheServerSaysHostIsGone()
     QTRY_COMPARE(probe.viewableChildren(host).size(), 1);
     for (QTimer *timer : preview.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
         timer->stop();
-    QVERIFY(quitsWithin(endTimeout, [&] { probe.destroy(host); }));
+    const QString late = lateEnd([&] { probe.destroy(host); });
+    QVERIFY2(late.isEmpty(), qPrintable(late));
     QVERIFY(!preview.isVisible());
 }
 
@@ -255,7 +285,8 @@ void tst_Preview::endsWithoutAHost()
     Preview preview(host);
     const quint32 window = quint32(preview.winId());
     probe.watchMapping(window);
-    QVERIFY(quitsWithin(endTimeout, [&] { preview.show(); }));
+    const QString late = lateEnd([&] { preview.show(); });
+    QVERIFY2(late.isEmpty(), qPrintable(late));
     // Nothing of it ever reached the screen, not even for the time until the check.
     QVERIFY(!probe.wasMapped(window));
 }
