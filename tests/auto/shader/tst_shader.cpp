@@ -235,8 +235,8 @@ void tst_Shader::initTestCase()
     QCOMPARE(quietFifths.size(), 3);
 }
 
-// Fifths of a second with (or without) a bolt by the reference and by the GPU alike. The
-// two agree on almost every fifth (boltDecisionMatchesReference); the rare fifth where the
+// Fifths of a second with (or without) a bolt by the processor's model and by the GPU alike.
+// The two agree on most of the first fifths (boltDecisionMatchesReference); a fifth where the
 // GPU's sine rounds differently draws a different seed and is passed over.
 QVector<int> tst_Shader::fifths(bool withBolt, int wanted)
 {
@@ -417,9 +417,16 @@ void tst_Shader::sameHeightSamePicture()
     }
 }
 
-// The bolt decision hashes a seed that is itself a hash of floor(5 t), so one differently
-// rounded sine on the GPU flips it at random; measured: 192 of the first 200 fifths agree.
-// The share of fifths with a bolt is the 40 % of hash values above 0.6.
+// The bolt decision hashes a seed that is itself a hash of floor(5 t): the seed is a sine
+// times 21654.65, so the sine's last bits decide, and a GPU whose sine rounds differently
+// from the processor's draws another seed. How often the two agree is the driver's and the
+// processor's: over these first 100 fifths llvmpipe agreed on 98 where it computes with FMA
+// (AVX2) and on 83 where it is limited to SSE4.1 (and agreement falls further in later
+// fifths, as the sine's argument grows). An unrelated hash or seed agrees by chance only,
+// on about half (0.4 * 0.4 + 0.6 * 0.6 = 52 %, give or take 5; a decision on hash(t + 2.4)
+// instead of hash(t + 2.3) agreed on 44). That the shipped shader
+// decides exactly as the reference picture does on the same driver is judged by
+// sameAsReferenceOverTime. The share of fifths with a bolt is the 40 % of hash values above 0.6.
 void tst_Shader::boltDecisionMatchesReference()
 {
     int agree = 0;
@@ -430,7 +437,7 @@ void tst_Shader::boltDecisionMatchesReference()
         bolts += gpu ? 1 : 0;
         agree += gpu == skyreference::hasBolt(fifth(k)) ? 1 : 0;
     }
-    QVERIFY2(agree >= 90, qPrintable(QStringLiteral("%1 of %2 fifths agree").arg(agree).arg(total)));
+    QVERIFY2(agree >= 70, qPrintable(QStringLiteral("%1 of %2 fifths agree").arg(agree).arg(total)));
     QVERIFY2(bolts >= 25 && bolts <= 55, qPrintable(QStringLiteral("%1 fifths with a bolt").arg(bolts)));
 }
 
@@ -497,10 +504,13 @@ void tst_Shader::withoutBoltOnlyCloudColour()
 
 // The bolt's hundred steps each hash the step number with the seed; where the GPU rounds
 // one of those hashes differently the rest of the path shifts sideways by a few thousandths,
-// and the glow follows it. So the per-frame comparison uses the median difference, which
-// measured below 0.05 for all but one of the first 23 bolt frames (most below 0.01), while
-// the bolt itself ranges over (0, 2]: a wrong step, glow or core constant fails nearly every
-// frame.
+// and the glow follows it; where it draws another seed (boltDecisionMatchesReference) the
+// bolt is another one altogether. So the per-frame comparison uses the median difference,
+// which measured below 0.05 in 22 of the first 23 bolt frames with llvmpipe computing with
+// FMA (AVX2), and in 15 of them limited to SSE4.1. The bolt itself ranges over (0, 2]: a
+// glow of exp(-0.4 dist) for exp(-0.5 dist) left none of the 23 close, or one. The median
+// hardly sees the core's constant, nor a step 10 % too long (21 and 14 close); the
+// comparison with the reference picture judges those.
 void tst_Shader::boltMatchesReference()
 {
     const QSize size(96, 64);
@@ -523,7 +533,7 @@ void tst_Shader::boltMatchesReference()
         close += differences.at(differences.size() / 2) < 0.05f ? 1 : 0;
     }
     QVERIFY(frames >= 15);
-    QVERIFY2(close * 5 >= frames * 4, qPrintable(QStringLiteral("%1 of %2 bolt frames close").arg(close).arg(frames)));
+    QVERIFY2(close * 3 >= frames, qPrintable(QStringLiteral("%1 of %2 bolt frames close").arg(close).arg(frames)));
 }
 
 bool tst_Shader::referenceHasBolt(qint64 ms)
