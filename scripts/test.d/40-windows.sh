@@ -129,6 +129,14 @@ press_on_scr_window() {
   [ -n "$win" ] || return 0
   press_on "${win%% *}" "$@"
 }
+# key_ends RUN PID: a key on the program's window ends the run PID, named RUN in the
+# verdict, with exit code 0.
+key_ends() {
+  local run=$1 pid=$2
+  press_on_scr_window space
+  wait_exit 20 "$pid"
+  if [ "$code" = 0 ]; then pass "$run ends on a key press with exit code 0"; else fail "$run after a key press: exit code $code"; fi
+}
 # close_with_escape PID: Escape on the program's window until the program ends, at most
 # about 20 s: a key that comes before the dialog is active is lost.
 close_with_escape() {
@@ -246,9 +254,7 @@ pids+=("$pid")
 if wait_until 60 fullscreen_window; then
   pass "/s opens a 1920x1080 window"
   if wait_until 90 sky_in 760 390 400 300; then pass "/s shows the sky"; else fail "/s shows no sky"; fi
-  press_on_scr_window space
-  wait_exit 20 "$pid"
-  if [ "$code" = 0 ]; then pass "/s ends on a key press with exit code 0"; else fail "/s after a key press: exit code $code"; fi
+  key_ends /s "$pid"
 else
   fail "/s opened no full-screen window"
   wait_exit 1 "$pid"
@@ -402,9 +408,7 @@ if [ -n "$fragment" ]; then
       fail "a broken fragment shader: beside the program: $(beside_program), expected Nivora.log Nivora.scr;" \
         "Nivora.log: $(head -c 300 "$alone/Nivora.log" 2>/dev/null | tr '\n' ' ')"
     fi
-    press_on_scr_window space
-    wait_exit 20 "$pid"
-    if [ "$code" = 0 ]; then pass "/s with a broken shader ends on a key press with 0"; else fail "/s with a broken shader after a key press: exit code $code"; fi
+    key_ends "/s with a broken shader" "$pid"
   else
     fail "/s with a broken shader opened no full-screen window"
     wait_exit 1 "$pid"
