@@ -20,6 +20,11 @@ program=$1
 shift
 # tests/run-test.sh chooses the X11 platform plug-in of the Linux build; Windows programs have their own.
 unset QT_QPA_PLATFORM
+# Wine keeps the QT_ variables of the Unix side from Windows programs and hands on WINEQT_<name>
+# as QT_<name> instead; so the scale factor a run asks for reaches the Windows Qt.
+while IFS= read -r name; do
+  export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
 export WINEDEBUG=${WINEDEBUG:--all}
 log="${NIVORA_TEST_TMP:-/tmp}/wine-test.log"
 rm -f "$log"
