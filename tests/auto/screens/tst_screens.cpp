@@ -276,6 +276,8 @@ void tst_Screens::windowsFollowTheMonitors_data()
         << QVector<Step>{{"--output DUMMY1 --off", {}, {leftMonitor}},
                          {"--output DUMMY0 --off", {}, {}},
                          {"--output DUMMY0 --mode 800x600 --pos 0x0", {}, {leftMonitor}}};
+    // The program waits for a monitor and covers it. (That it shows nothing before cannot
+    // be told from a program not yet up; the rows above see windows go when outputs do.)
     QTest::newRow("started with every output off")
         << QStringLiteral("--output DUMMY0 --off --output DUMMY1 --off") << false
         << QVector<Step>{{"--output DUMMY0 --mode 800x600 --pos 0x0", {}, {leftMonitor}}};
@@ -325,7 +327,11 @@ void tst_Screens::windowsFollowTheMonitors()
         sinceChange.start();
         expected = step.windows;
         const QString change = step.close.isNull() ? step.xrandr : QStringLiteral("close the window on ") + describe({step.close});
-        QTRY_COMPARE_WITH_TIMEOUT(describe(windowsOf(probe, run.pid())), describe(sorted(expected)), startTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowsOf(probe, run.pid()) == sorted(expected),
+                                  qPrintable(QStringLiteral("after %1: windows %2, expected %3%4")
+                                                 .arg(change, describe(windowsOf(probe, run.pid())), describe(expected),
+                                                      run.isRunning() ? QString() : QStringLiteral("; the program has ended"))),
+                                  startTimeout);
         const qint64 placed = sinceChange.elapsed();
         QStringList drawn;
         for (const QRect &monitor : qAsConst(expected)) {
