@@ -14,8 +14,10 @@
 
 namespace {
 
-// Every wait is bounded and generous: a loaded machine is slow, a hang must still end.
-const int startTimeout = 20000;
+// Every wait is bounded and generous: a loaded machine is slow (two windows starting up
+// on the software rasteriser while other programs take most of the processor were seen to
+// need more than 20 s), a hang must still end.
+const int startTimeout = 60000;
 const int exitTimeout = 15000;
 
 // The layout every test starts from, as tests/common/xorg-two-monitors.sh sets it up.
