@@ -176,6 +176,7 @@ struct Run
     bool exited = false;
     double exitMs = 0;
     double unmappedMs = -1;      // key press to the last window gone from the screen
+    double unmapAfterFrameMs = -1; // end of the last frame (or the key press) to that
     double frameInFlightMs = -1; // key press to the end of the last frame, if it ended after it
     double teardownMs = -1;      // end of the last frame (or the key press) to the exit handlers
     bool frameAfterKey = false;  // a frame was begun after the key press
@@ -355,6 +356,8 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
         const qint64 frameEnd = qMax(lastSwap, pressed);
         run.frameInFlightMs = (frameEnd - pressed) / 1e6;
         run.teardownMs = (exiting - frameEnd) / 1e6;
+        if (unmapped >= 0)
+            run.unmapAfterFrameMs = (unmapped - frameEnd) / 1e6;
         run.frameAfterKey = exitFields.at(2).toLongLong() > pressed;
     }
     return run;
@@ -368,8 +371,8 @@ QString ms(double value)
 // What the runs of one program in one mode gave.
 struct Samples
 {
-    QVector<double> startup, compile, link, draw, peak, exitLatency, unmapLatency, inFlight, teardown, toDraw, startupCpu,
-        exitCpu;
+    QVector<double> startup, compile, link, draw, peak, exitLatency, unmapLatency, unmapAfterFrame, inFlight, teardown,
+        toDraw, startupCpu, exitCpu;
     int noFrame = 0, noExit = 0, framesAfterKey = 0;
 
     void add(const Run &run, bool fullScreen)
@@ -393,6 +396,8 @@ struct Samples
             exitLatency << run.exitMs;
         if (run.unmappedMs >= 0)
             unmapLatency << run.unmappedMs;
+        if (run.unmapAfterFrameMs >= 0)
+            unmapAfterFrame << run.unmapAfterFrameMs;
         if (run.frameAfterKey)
             ++framesAfterKey;
         if (run.teardownMs >= 0) {
@@ -495,12 +500,13 @@ bool runLaunch(int repetitions)
                              .arg(versus(baseline, median(now.peak), then.peak, QStringLiteral("MiB"))));
             if (!now.unmapLatency.isEmpty()) {
                 const double u = median(now.unmapLatency);
-                printRow(QStringLiteral("Exit: key press in /s to the last window off the screen"),
-                         QStringLiteral("%1 (%2 of %3 runs)%4")
-                             .arg(ms(u))
-                             .arg(now.unmapLatency.size())
-                             .arg(now.exitLatency.size())
-                             .arg(versus(baseline, u, then.unmapLatency, QStringLiteral("ms"))),
+                QString value = QStringLiteral("%1 (%2 of %3 runs").arg(ms(u)).arg(now.unmapLatency.size()).arg(now.exitLatency.size());
+                if (!now.unmapAfterFrame.isEmpty())
+                    value += QStringLiteral("; from the end of the last frame %1").arg(ms(median(now.unmapAfterFrame)));
+                value += QLatin1Char(')') + versus(baseline, u, then.unmapLatency, QStringLiteral("ms"));
+                if (!baseline.isEmpty() && !then.unmapAfterFrame.isEmpty())
+                    value += QStringLiteral(" (%1 from the end of the last frame %2)").arg(baseline, ms(median(then.unmapAfterFrame)));
+                printRow(QStringLiteral("Exit: key press in /s to the last window off the screen"), value,
                          QStringLiteral("<= 100 ms"), u <= 100 ? QStringLiteral("met") : QStringLiteral("MISSED"));
             }
             if (!now.exitLatency.isEmpty()) {
