@@ -4,16 +4,11 @@
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
 #include "platform/quitsignal.h"
-#include "windows/mainwindow.h"
 #include "windows/preview.h"
+#include "windows/qtscreencover.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScopedPointer>
-#include <QScreen>
-#include <QSharedPointer>
-#include <QTimer>
-#include <QVector>
 
 #include <cstdio>
 
@@ -44,31 +39,16 @@ int main(int argc, char **argv)
     {
         const platform::CommandLine commandLine = platform::readCommandLine(QCoreApplication::arguments());
         reportUnusableHost(commandLine);
-        QVector<QSharedPointer<MainWindow>> windows;
+        QScopedPointer<QtScreenCover> screens;
         QScopedPointer<Preview> preview;
         QScopedPointer<QtDialogSetting> dialog;
 
         switch (commandLine.mode) {
-        case platform::Mode::FullScreen: {
-            const QList<QScreen *> screens = QGuiApplication::screens();
-            windows.resize(screens.size());
-            for (int i = 0; i < screens.size(); ++i) {
-                windows[i].reset(new MainWindow(nullptr));
-                windows[i]->move(screens.at(i)->geometry().center());
-            }
-            for (int i = 0; i < windows.size(); ++i) {
-                // Full screen is the window manager's state; without a manager the window
-                // would keep its size. Giving it its screen's geometry covers the screen
-                // either way. It comes before the show: on X11 a new geometry for a shown
-                // window drops the full-screen state a manager gave it.
-                windows[i]->setGeometry(screens.at(i)->geometry());
-                windows[i]->showFullScreen();
-            }
-            // Nothing to cover: end at once instead of waiting for input that cannot come.
-            if (windows.isEmpty())
-                QTimer::singleShot(0, &application, &QCoreApplication::quit);
+        case platform::Mode::FullScreen:
+            // One window on every screen, following the screens until the program ends; with
+            // no screen at all it waits for one.
+            screens.reset(new QtScreenCover(nullptr));
             break;
-        }
         case platform::Mode::Preview:
             preview.reset(new Preview(commandLine.host, nullptr));
             preview->show();
@@ -82,7 +62,7 @@ int main(int argc, char **argv)
         result = QApplication::exec();
         // Tear-down order: the full-screen windows, the dialog (which saves the option),
         // the preview, the command line; the application object goes last.
-        windows.clear();
+        screens.reset();
         dialog.reset();
         preview.reset();
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -76,6 +77,91 @@ private:
     int (*fakeKey)(void *, unsigned int, int, unsigned long) = nullptr;
 };
 
+// The program's top-level windows coming and going, heard on a connection of the bench's own
+// that asks for the root window's substructure notifications; reached at run time like the
+// keys above. The program is the only one that maps windows on the bench's server.
+class WindowWatch
+{
+public:
+    WindowWatch()
+    {
+        xcb = dlopen("libxcb.so.1", RTLD_NOW);
+        if (!xcb)
+            return;
+        connect = reinterpret_cast<void *(*)(const char *, int *)>(dlsym(xcb, "xcb_connect"));
+        hasError = reinterpret_cast<int (*)(void *)>(dlsym(xcb, "xcb_connection_has_error"));
+        disconnect = reinterpret_cast<void (*)(void *)>(dlsym(xcb, "xcb_disconnect"));
+        getSetup = reinterpret_cast<const void *(*)(void *)>(dlsym(xcb, "xcb_get_setup"));
+        rootsIterator = reinterpret_cast<ScreenIterator (*)(const void *)>(dlsym(xcb, "xcb_setup_roots_iterator"));
+        changeAttributes = reinterpret_cast<unsigned int (*)(void *, quint32, quint32, const void *)>(
+            dlsym(xcb, "xcb_change_window_attributes"));
+        flush = reinterpret_cast<int (*)(void *)>(dlsym(xcb, "xcb_flush"));
+        pollForEvent = reinterpret_cast<quint8 *(*)(void *)>(dlsym(xcb, "xcb_poll_for_event"));
+        fileDescriptor = reinterpret_cast<int (*)(void *)>(dlsym(xcb, "xcb_get_file_descriptor"));
+        if (!connect || !hasError || !disconnect || !getSetup || !rootsIterator || !changeAttributes || !flush
+            || !pollForEvent || !fileDescriptor)
+            return;
+        connection = connect(nullptr, nullptr);
+        if (hasError(connection)) {
+            disconnect(connection);
+            connection = nullptr;
+            return;
+        }
+        // The first member of a screen is its root window.
+        const quint32 root = *static_cast<const quint32 *>(rootsIterator(getSetup(connection)).data);
+        const quint32 substructureNotify = 1u << 19; // the event mask, the one value of:
+        changeAttributes(connection, root, 1u << 11, &substructureNotify);
+        flush(connection);
+    }
+    ~WindowWatch()
+    {
+        if (connection)
+            disconnect(connection);
+    }
+    WindowWatch(const WindowWatch &) = delete;
+    WindowWatch &operator=(const WindowWatch &) = delete;
+
+    bool isValid() const { return connection != nullptr; }
+    int descriptor() const { return fileDescriptor(connection); }
+
+    // Takes in what the server has sent so far; the number of the program's windows on the
+    // screen now.
+    int shown()
+    {
+        while (quint8 *event = pollForEvent(connection)) {
+            // Map, unmap and destroy notifications carry the window at byte 8. Copies a client
+            // sent (Qt sends one of every unmap it makes) are left aside.
+            const quint32 window = *reinterpret_cast<const quint32 *>(event + 8);
+            if (event[0] == 19)
+                windows.insert(window);
+            else if (event[0] == 18 || event[0] == 17)
+                windows.remove(window);
+            std::free(event);
+        }
+        return windows.size();
+    }
+
+private:
+    struct ScreenIterator
+    {
+        void *data;
+        int rem;
+        int index;
+    };
+    void *xcb = nullptr;
+    void *connection = nullptr;
+    void *(*connect)(const char *, int *) = nullptr;
+    int (*hasError)(void *) = nullptr;
+    void (*disconnect)(void *) = nullptr;
+    const void *(*getSetup)(void *) = nullptr;
+    ScreenIterator (*rootsIterator)(const void *) = nullptr;
+    unsigned int (*changeAttributes)(void *, quint32, quint32, const void *) = nullptr;
+    int (*flush)(void *) = nullptr;
+    quint8 *(*pollForEvent)(void *) = nullptr;
+    int (*fileDescriptor)(void *) = nullptr;
+    QSet<quint32> windows;
+};
+
 struct Run
 {
     bool framed = false;
@@ -89,6 +175,8 @@ struct Run
     double peakMiB = 0;
     bool exited = false;
     double exitMs = 0;
+    double unmappedMs = -1;      // key press to the last window gone from the screen
+    double unmapAfterFrameMs = -1; // end of the last frame (or the key press) to that
     double frameInFlightMs = -1; // key press to the end of the last frame, if it ended after it
     double teardownMs = -1;      // end of the last frame (or the key press) to the exit handlers
     bool frameAfterKey = false;  // a frame was begun after the key press
@@ -123,28 +211,53 @@ double processCpuMs(pid_t pid)
 }
 
 // Waits up to timeoutMs for the child to end; the monotonic time it was seen gone, or -1.
-// Its total processor time goes to *cpuMs.
-qint64 waitForExit(pid_t pid, int timeoutMs, double *cpuMs)
+// Its total processor time goes to *cpuMs. With a watch that sees windows of the program on
+// the screen, also waits for the last of them to go and puts the time in *unmappedNs (-1 if it
+// did not within the timeout).
+qint64 waitForExit(pid_t pid, int timeoutMs, double *cpuMs, WindowWatch *watch = nullptr, qint64 *unmappedNs = nullptr)
 {
     rusage usage {};
     const auto total = [&usage] {
         const auto ms = [](const timeval &tv) { return tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0; };
         return ms(usage.ru_utime) + ms(usage.ru_stime);
     };
+    const bool watching = watch && unmappedNs && watch->isValid() && watch->shown() > 0;
+    if (unmappedNs)
+        *unmappedNs = -1;
     const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
     if (pidfd >= 0) {
-        pollfd p {pidfd, POLLIN, 0};
-        const int ready = poll(&p, 1, timeoutMs);
-        const qint64 t = monotonicNs();
+        const qint64 deadline = monotonicNs() + qint64(timeoutMs) * 1000000;
+        qint64 gone = -1;
+        bool listening = watching;
+        while (gone < 0 || (listening && *unmappedNs < 0)) {
+            const int left = int((deadline - monotonicNs()) / 1000000);
+            if (left <= 0)
+                break;
+            pollfd p[2] = {{gone < 0 ? pidfd : -1, POLLIN, 0},
+                           {listening && *unmappedNs < 0 ? watch->descriptor() : -1, POLLIN, 0}};
+            if (poll(p, 2, left) <= 0)
+                break;
+            const qint64 t = monotonicNs();
+            if (p[1].revents & POLLIN) {
+                if (watch->shown() == 0)
+                    *unmappedNs = t;
+            } else if (p[1].revents) {
+                listening = false;
+            }
+            if (p[0].revents)
+                gone = t;
+        }
         close(pidfd);
-        if (ready <= 0)
+        if (gone < 0)
             return -1;
         wait4(pid, nullptr, 0, &usage);
         *cpuMs = total();
-        return t;
+        return gone;
     }
     // Older kernels: poll the child.
     for (int waited = 0; waited < timeoutMs * 10; ++waited) {
+        if (watching && *unmappedNs < 0 && watch->shown() == 0)
+            *unmappedNs = monotonicNs();
         if (wait4(pid, nullptr, WNOHANG, &usage) == pid) {
             *cpuMs = total();
             return monotonicNs();
@@ -168,6 +281,8 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
     if (pipe2(fds, O_CLOEXEC) != 0)
         return run;
 
+    // Listening before the program starts: its windows are those mapped from then on.
+    WindowWatch watch;
     const qint64 started = monotonicNs();
     const pid_t pid = spawnTraced({program, QByteArray(mode)}, tracer, cacheDir, "NIVORA_BENCH_TRACE_FD", fds[1]);
     close(fds[1]);
@@ -211,9 +326,11 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
         return run;
     }
     const double cpuBefore = processCpuMs(pid);
+    watch.shown();
     const qint64 pressed = keys.pressSpace();
     double cpuTotal = -1;
-    const qint64 gone = waitForExit(pid, 5000, &cpuTotal);
+    qint64 unmapped = -1;
+    const qint64 gone = waitForExit(pid, 5000, &cpuTotal, &watch, &unmapped);
     if (gone < 0) {
         close(fds[0]);
         stop(pid);
@@ -221,6 +338,8 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
     }
     run.exited = true;
     run.exitMs = (gone - pressed) / 1e6;
+    if (unmapped >= 0)
+        run.unmappedMs = (unmapped - pressed) / 1e6;
     if (cpuBefore >= 0 && cpuTotal >= 0)
         run.exitCpuMs = cpuTotal - cpuBefore;
 
@@ -237,6 +356,8 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
         const qint64 frameEnd = qMax(lastSwap, pressed);
         run.frameInFlightMs = (frameEnd - pressed) / 1e6;
         run.teardownMs = (exiting - frameEnd) / 1e6;
+        if (unmapped >= 0)
+            run.unmapAfterFrameMs = (unmapped - frameEnd) / 1e6;
         run.frameAfterKey = exitFields.at(2).toLongLong() > pressed;
     }
     return run;
@@ -250,7 +371,8 @@ QString ms(double value)
 // What the runs of one program in one mode gave.
 struct Samples
 {
-    QVector<double> startup, compile, link, draw, peak, exitLatency, inFlight, teardown, toDraw, startupCpu, exitCpu;
+    QVector<double> startup, compile, link, draw, peak, exitLatency, unmapLatency, unmapAfterFrame, inFlight, teardown,
+        toDraw, startupCpu, exitCpu;
     int noFrame = 0, noExit = 0, framesAfterKey = 0;
 
     void add(const Run &run, bool fullScreen)
@@ -272,6 +394,10 @@ struct Samples
             peak << run.peakMiB;
         if (run.exited)
             exitLatency << run.exitMs;
+        if (run.unmappedMs >= 0)
+            unmapLatency << run.unmappedMs;
+        if (run.unmapAfterFrameMs >= 0)
+            unmapAfterFrame << run.unmapAfterFrameMs;
         if (run.frameAfterKey)
             ++framesAfterKey;
         if (run.teardownMs >= 0) {
@@ -372,6 +498,17 @@ bool runLaunch(int repetitions)
                          QStringLiteral("%1 MiB%2")
                              .arg(median(now.peak), 0, 'f', 1)
                              .arg(versus(baseline, median(now.peak), then.peak, QStringLiteral("MiB"))));
+            if (!now.unmapLatency.isEmpty()) {
+                const double u = median(now.unmapLatency);
+                QString value = QStringLiteral("%1 (%2 of %3 runs").arg(ms(u)).arg(now.unmapLatency.size()).arg(now.exitLatency.size());
+                if (!now.unmapAfterFrame.isEmpty())
+                    value += QStringLiteral("; from the end of the last frame %1").arg(ms(median(now.unmapAfterFrame)));
+                value += QLatin1Char(')') + versus(baseline, u, then.unmapLatency, QStringLiteral("ms"));
+                if (!baseline.isEmpty() && !then.unmapAfterFrame.isEmpty())
+                    value += QStringLiteral(" (%1 from the end of the last frame %2)").arg(baseline, ms(median(then.unmapAfterFrame)));
+                printRow(QStringLiteral("Exit: key press in /s to the last window off the screen"), value,
+                         QStringLiteral("<= 100 ms"), u <= 100 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+            }
             if (!now.exitLatency.isEmpty()) {
                 const double e = median(now.exitLatency);
                 QString value = ms(e);

@@ -2,7 +2,7 @@
 
 #include "app/qtapplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,6 +14,19 @@ const qint32 ignoredMouseMoves = 10;
 bool manualClose()
 {
     return QtApplication::instance()->manualClose();
+}
+
+// Ends the program, giving the desk back first: every full-screen window is hidden at once
+// (the window system hears of it before this returns), and only then do the event loop's
+// end and the tear-down follow, which take tens of milliseconds on a software rasteriser.
+void end()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (qobject_cast<MainWindow *>(window))
+            window->hide();
+    }
+    QCoreApplication::quit();
 }
 
 } // namespace
@@ -33,7 +46,7 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     if (!manualClose())
-        QCoreApplication::quit();
+        end();
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
@@ -41,12 +54,12 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
     ++mouseMoveCount;
     if (mouseMoveCount > ignoredMouseMoves && !manualClose())
-        QCoreApplication::quit();
+        end();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     QWidget::keyPressEvent(event);
     if (!manualClose())
-        QCoreApplication::quit();
+        end();
 }

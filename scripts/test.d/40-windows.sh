@@ -13,7 +13,8 @@
 #   - with a fragment shader that does not compile, the failure log Nivora.log beside the
 #     program, and no file of any name there after the runs with good shaders;
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
-#     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4.
+#     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4; the windows
+#     following xrandr changes of the monitors.
 # Only when no static Qt is there and no archive is found (scripts/setup-mingw-qt.sh
 # --find-only answers 3) it says "Windows tests SKIPPED: <why>" and ends with exit code 77,
 # which scripts/test.sh counts as a skip; with an
@@ -529,6 +530,53 @@ two_monitors() {
     wait_exit 1 "$pid"
   fi
   wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
+
+  # Monitors that change while the program runs: a mode change with a move, the second
+  # monitor off, and on again. Wine follows xrandr in the monitors it lists within about a
+  # second, but tells no window of it; Qt reads the monitors anew only when Windows sends
+  # WM_DISPLAYCHANGE or WM_SETTINGCHANGE. The helper sends them as Windows would, again until
+  # Wine's list has caught up. Each monitor must then have one window, covering it and drawing,
+  # and a key over the window of the monitor that came back ends the program with 0.
+  wine "$scr" /s &
+  pid=$!
+  pids+=("$pid")
+  if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0 && frames_in 640x480+800+0; then
+    local change changes=(
+      "--output DUMMY0 --mode 1024x768 --output DUMMY1 --pos 1024x0:1024x768+0+0 640x480+1024+0"
+      "--output DUMMY1 --off:1024x768+0+0"
+      "--output DUMMY1 --mode 640x480 --pos 1024x0:1024x768+0+0 640x480+1024+0")
+    for change in "${changes[@]}"; do
+      # shellcheck disable=SC2086
+      xrandr ${change%%:*} && xrandr --query >/dev/null
+      if follows "$pid" "${change#*:}" && frames_in_each "${change#*:}"; then
+        pass "/s follows xrandr ${change%%:*}: $(scr_layout "$pid"), each drawing"
+      else
+        fail "/s after xrandr ${change%%:*}: windows '$(scr_layout "$pid")', expected ${change#*:}"
+      fi
+    done
+    right=$(scr_windows "$pid" | awk '$2 == "640x480+1024+0" { print $1 }')
+    if [ -n "$right" ]; then press_on "$right" space; fi
+    wait_exit 20 "$pid"
+    if [ "$code" = 0 ]; then pass "/s ends on a key press over the window of the monitor that came back, with 0"; else fail "/s after a key press over the new window: exit code $code"; fi
+  else
+    fail "/s on two monitors: no two windows drawing before the monitors change ($(scr_layout "$pid"))"
+    wait_exit 1 "$pid"
+  fi
+}
+# follows PID LAYOUT: tells the program's windows that the monitors changed, as Windows
+# would, until they show LAYOUT (as scr_layout puts it); at most 30 s.
+follows() {
+  local deadline=$(($(date +%s) + 30))
+  until windows_are "$1" "$2"; do
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
+    wine "$helper" displaychange >/dev/null 2>&1 || true
+    sleep 1
+  done
+}
+# frames_in_each LAYOUT: new frames in every part of the screen that LAYOUT names.
+frames_in_each() {
+  local geometry
+  for geometry in $1; do frames_in "$geometry" || return 1; done
 }
 two_monitors_start=$(date +%s)
 two_monitors

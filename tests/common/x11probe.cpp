@@ -152,12 +152,24 @@ bool X11Probe::isViewable(quint32 window) const
     return isConnected() && viewable(connection, window);
 }
 
-// The windows of the map notifications waiting in the connection's queue.
-static void collectMapped(xcb_connection_t *c, QVector<quint32> &mapped)
+// Notes what the notifications waiting in the connection's queue tell of watched windows.
+// Copies that a client sent itself (Qt sends one for every window it hides) do not count.
+static void collect(xcb_connection_t *c, QVector<X11Probe::Event> &noted)
 {
     while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-            mapped.append(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+        switch (event->response_type) {
+        case XCB_MAP_NOTIFY:
+            noted.append({reinterpret_cast<xcb_map_notify_event_t *>(event)->window, X11Probe::Change::Mapped});
+            break;
+        case XCB_UNMAP_NOTIFY:
+            noted.append({reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window, X11Probe::Change::Unmapped});
+            break;
+        case XCB_DESTROY_NOTIFY:
+            noted.append({reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window, X11Probe::Change::Destroyed});
+            break;
+        default:
+            break;
+        }
         std::free(event);
     }
 }
@@ -172,18 +184,26 @@ void X11Probe::watchMapping(quint32 window)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     std::free(xcb_request_check(
         connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &mask)));
-    collectMapped(connection, mapped);
-    mapped.removeAll(window);
+    collect(connection, noted);
+    noted.erase(std::remove_if(noted.begin(), noted.end(), [window](const Event &e) { return e.window == window; }),
+                noted.end());
 }
 
 bool X11Probe::wasMapped(quint32 window)
 {
+    const QVector<Event> all = events();
+    return std::any_of(all.begin(), all.end(),
+                       [window](const Event &e) { return e.window == window && e.change == Change::Mapped; });
+}
+
+QVector<X11Probe::Event> X11Probe::events()
+{
     if (!isConnected())
-        return false;
+        return noted;
     // A round trip: every notification the server sent before it is in the queue after it.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    collectMapped(connection, mapped);
-    return mapped.contains(window);
+    collect(connection, noted);
+    return noted;
 }
 
 QRect X11Probe::geometry(quint32 window) const

@@ -38,10 +38,19 @@ public:
     QVector<Window> viewableChildren(quint32 parent) const;
     bool exists(quint32 window) const;
     bool isViewable(quint32 window) const;
-    // From now on, notes every time the window (of any client) is mapped, however briefly.
+    // From now on, notes every time the window (of any client) is mapped, however briefly,
+    // unmapped or destroyed.
     void watchMapping(quint32 window);
     // Whether a watched window has been mapped up to now.
     bool wasMapped(quint32 window);
+    // What the server did to watched windows since they were watched, in its order.
+    enum class Change { Mapped, Unmapped, Destroyed };
+    struct Event
+    {
+        quint32 window;
+        Change change;
+    };
+    QVector<Event> events();
     QRect geometry(quint32 window) const; // in root coordinates; null when gone
 
     // A mapped, plain top-level window that no manager moves, filled with the background
@@ -66,7 +75,7 @@ public:
 
 private:
     xcb_connection_t *connection;
-    QVector<quint32> mapped;
+    QVector<Event> noted;
 };
 
 #endif

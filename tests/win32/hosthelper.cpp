@@ -27,6 +27,11 @@
 //   nivora_hosthelper monitors
 //       Prints the monitors as Windows lists them to a program, one line each in the
 //       order EnumDisplayMonitors gives them: monitor=<left>,<top> <width>x<height>.
+//   nivora_hosthelper displaychange
+//       Does what Windows does after the monitors have changed and Wine does not: sends
+//       every top-level window WM_DISPLAYCHANGE with the primary monitor's colour depth
+//       and size, then WM_SETTINGCHANGE for the work area, which changes with the monitors.
+//       Prints the monitors as "monitors" does first.
 #include <windows.h>
 
 #include <cstdio>
@@ -272,6 +277,21 @@ int monitorsMode()
     return EnumDisplayMonitors(nullptr, nullptr, printMonitor, 0) ? 0 : 1;
 }
 
+int displayChangeMode()
+{
+    const int listed = monitorsMode();
+    HDC screen = GetDC(nullptr);
+    const int depth = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    DWORD_PTR ignored = 0;
+    const LRESULT display = SendMessageTimeoutW(HWND_BROADCAST, WM_DISPLAYCHANGE, WPARAM(depth),
+                                                MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+                                                SMTO_ABORTIFHUNG, 5000, &ignored);
+    const LRESULT setting = SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0,
+                                                SMTO_ABORTIFHUNG, 5000, &ignored);
+    return listed == 0 && display && setting ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,7 +305,9 @@ int main(int argc, char **argv)
         return describeMode(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "monitors") == 0)
         return monitorsMode();
-    std::fprintf(stderr, "usage: %s host WIDTH HEIGHT HOLD_MS TIMEOUT_MS | machine | describe FILE | monitors\n",
+    if (argc == 2 && std::strcmp(argv[1], "displaychange") == 0)
+        return displayChangeMode();
+    std::fprintf(stderr, "usage: %s host WIDTH HEIGHT HOLD_MS TIMEOUT_MS | machine | describe FILE | monitors | displaychange\n",
                  argv[0]);
     return 64;
 }
