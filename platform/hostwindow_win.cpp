@@ -1,5 +1,9 @@
 #include "platform/hostwindow.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QObject>
+
 #include <windows.h>
 
 namespace platform {
@@ -56,11 +60,74 @@ bool embedInHostWindow(quintptr child, quintptr host)
     return true;
 }
 
-void watchHostWindow(quintptr, QObject *, const std::function<void()> &, const std::function<void(const QSize &)> &)
+namespace {
+
+// Gives our window the host's client size, in the host's own pixels; Qt learns it from
+// WM_SIZE. False when either is no window (any more).
+bool fit(HWND window, HWND host)
 {
-    // Windows tells another process nothing about a window's end or size; the caller's
-    // check of isHostWindow once a second finds the end, and the preview keeps the size it
-    // took at the start.
+    RECT rect = {0, 0, 0, 0};
+    return GetClientRect(host, &rect)
+        && SetWindowPos(window, nullptr, 0, 0, int(rect.right), int(rect.bottom),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+// Sees every message that reaches the program's windows, and keeps our window in the host
+// at the host's size through them. Qt works in scaled pixels and asks for its own idea of
+// the size again (it does so when it shows the window, taking it for a top-level one); any
+// size other than the host's is answered with the host's. The answer is queued to the
+// event loop: the message arrives in the middle of Qt's own SetWindowPos. The watch ends
+// with its Qt parent.
+class HostWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    HostWatch(HWND ours, HWND itsHost, QObject *parent)
+        : QObject(parent)
+        , window(ours)
+        , host(itsHost)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~HostWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (eventType != "windows_generic_MSG" || msg->hwnd != window)
+            return false;
+        if (msg->message == WM_SIZE && !fitting) {
+            RECT rect = {0, 0, 0, 0};
+            if (GetClientRect(host, &rect)
+                && (LOWORD(msg->lParam) != rect.right || HIWORD(msg->lParam) != rect.bottom)) {
+                fitting = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    fitting = false;
+                    fit(window, host);
+                }, Qt::QueuedConnection);
+            }
+        }
+        return false; // Qt handles every message as before
+    }
+
+private:
+    const HWND window;
+    const HWND host;
+    bool fitting = false;
+};
+
+} // namespace
+
+void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &,
+                     const std::function<void(const QSize &)> &)
+{
+    const HWND parent = toHandle(host);
+    const HWND window = toHandle(child);
+    if (!context || host == 0 || child == 0 || !IsWindow(parent) || GetParent(window) != parent)
+        return;
+    // Windows reports neither a window's end nor its new size to another process: our
+    // window keeps the size the host's client area has now.
+    fit(window, parent);
+    new HostWatch(window, parent, context);
 }
 
 } // namespace platform
