@@ -72,19 +72,26 @@ bool fit(HWND window, HWND host)
                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-// Sees every message that reaches the program's windows, and keeps our window in the host
-// at the host's size through them. Qt works in scaled pixels and asks for its own idea of
-// the size again (it does so when it shows the window, taking it for a top-level one); any
-// size other than the host's is answered with the host's. The answer is queued to the
-// event loop: the message arrives in the middle of Qt's own SetWindowPos. The watch ends
-// with its Qt parent.
+// Sees every message that reaches the program's windows, and watches our window in the
+// host through them.
+// - Its destruction. Windows tells another process nothing when a window goes, but a
+//   host's child windows go down with it, each receiving WM_DESTROY; Qt only logs it
+//   ("External WM_DESTROY"), and its window is dead from then on.
+// - Its size. Qt works in scaled pixels and asks for its own idea of the size again (it
+//   does so when it shows the window, taking it for a top-level one); any size other than
+//   the host's is answered with the host's.
+// Both answers are queued to the event loop: the messages arrive in the middle of the
+// host's DestroyWindow or of Qt's own SetWindowPos. The watch ends with its Qt parent,
+// whose own destruction of the window later is then no longer seen (a queued answer dies
+// with the object as well).
 class HostWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    HostWatch(HWND ours, HWND itsHost, QObject *parent)
+    HostWatch(HWND ours, HWND itsHost, const std::function<void()> &onGone, QObject *parent)
         : QObject(parent)
         , window(ours)
         , host(itsHost)
+        , gone(onGone)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -93,16 +100,20 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
     {
         const MSG *msg = static_cast<const MSG *>(message);
-        if (eventType != "windows_generic_MSG" || msg->hwnd != window)
+        if (reported || eventType != "windows_generic_MSG" || msg->hwnd != window)
             return false;
-        if (msg->message == WM_SIZE && !fitting) {
+        if (msg->message == WM_DESTROY) {
+            reported = true;
+            QMetaObject::invokeMethod(this, [this] { gone(); }, Qt::QueuedConnection);
+        } else if (msg->message == WM_SIZE && !fitting) {
             RECT rect = {0, 0, 0, 0};
             if (GetClientRect(host, &rect)
                 && (LOWORD(msg->lParam) != rect.right || HIWORD(msg->lParam) != rect.bottom)) {
                 fitting = true;
                 QMetaObject::invokeMethod(this, [this] {
                     fitting = false;
-                    fit(window, host);
+                    if (!reported)
+                        fit(window, host);
                 }, Qt::QueuedConnection);
             }
         }
@@ -112,22 +123,24 @@ public:
 private:
     const HWND window;
     const HWND host;
+    const std::function<void()> gone;
+    bool reported = false;
     bool fitting = false;
 };
 
 } // namespace
 
-void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &,
+void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &gone,
                      const std::function<void(const QSize &)> &)
 {
     const HWND parent = toHandle(host);
     const HWND window = toHandle(child);
     if (!context || host == 0 || child == 0 || !IsWindow(parent) || GetParent(window) != parent)
         return;
-    // Windows reports neither a window's end nor its new size to another process: our
-    // window keeps the size the host's client area has now.
+    // Windows reports a window's new size to no other process: our window keeps the size
+    // the host's client area has now.
     fit(window, parent);
-    new HostWatch(window, parent, context);
+    new HostWatch(window, parent, gone, context);
 }
 
 } // namespace platform
