@@ -26,13 +26,19 @@ QSize hostClientSize(quintptr host);
 // Returns false when that did not happen (either handle denotes no window).
 bool embedInHostWindow(quintptr child, quintptr host);
 
+// Watches the host that our native window `child` is embedded in, until `context` goes.
 // Calls `gone` once, from the event loop of the calling thread, as soon as the window
-// system reports that the host window has been destroyed, and `resized` with the host's
-// client size whenever the window system reports a new one (once more at the start, as
-// the watch may begin after a change); the watch ends with `context`. Where the window
-// system sends no such reports (Windows), or the handle denotes no window, nothing is
-// ever called and the caller's own checks of isHostWindow stand.
-void watchHostWindow(quintptr host, QObject *context, const std::function<void()> &gone,
+// system reports that the host window has been destroyed (on Windows: that our window,
+// which goes down with it, is being destroyed), and `resized` with the host's client size
+// whenever the window system reports a new one (once more at the start, as the watch may
+// begin after a change). It also keeps `child` at the host's client size in the window
+// system's own pixels, which a toolkit working in scaled pixels cannot always express (an
+// odd size at a scale factor of 2): from the start, whenever the child is given another
+// size, and on X11 also whenever the host's changes. Where the window system sends no
+// such report (Windows does not tell another process a window's size), or the handle
+// denotes no window, nothing is called for it, and the caller's own checks of
+// isHostWindow stand.
+void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &gone,
                      const std::function<void(const QSize &)> &resized);
 
 } // namespace platform

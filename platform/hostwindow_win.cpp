@@ -1,5 +1,9 @@
 #include "platform/hostwindow.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QObject>
+
 #include <windows.h>
 
 namespace platform {
@@ -56,11 +60,87 @@ bool embedInHostWindow(quintptr child, quintptr host)
     return true;
 }
 
-void watchHostWindow(quintptr, QObject *, const std::function<void()> &, const std::function<void(const QSize &)> &)
+namespace {
+
+// Gives our window the host's client size, in the host's own pixels; Qt learns it from
+// WM_SIZE. False when either is no window (any more).
+bool fit(HWND window, HWND host)
 {
-    // Windows tells another process nothing about a window's end or size; the caller's
-    // check of isHostWindow once a second finds the end, and the preview keeps the size it
-    // took at the start.
+    RECT rect = {0, 0, 0, 0};
+    return GetClientRect(host, &rect)
+        && SetWindowPos(window, nullptr, 0, 0, int(rect.right), int(rect.bottom),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+// Sees every message that reaches the program's windows, and watches our window in the
+// host through them.
+// - Its destruction. Windows tells another process nothing when a window goes, but a
+//   host's child windows go down with it, each receiving WM_DESTROY; Qt only logs it
+//   ("External WM_DESTROY"), and its window is dead from then on.
+// - Its size. Qt works in scaled pixels and asks for its own idea of the size again (it
+//   does so when it shows the window, taking it for a top-level one); any size other than
+//   the host's is answered with the host's.
+// Both answers are queued to the event loop: the messages arrive in the middle of the
+// host's DestroyWindow or of Qt's own SetWindowPos. The watch ends with its Qt parent,
+// whose own destruction of the window later is then no longer seen (a queued answer dies
+// with the object as well).
+class HostWatch : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    HostWatch(HWND ours, HWND itsHost, const std::function<void()> &onGone, QObject *parent)
+        : QObject(parent)
+        , window(ours)
+        , host(itsHost)
+        , gone(onGone)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~HostWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (reported || eventType != "windows_generic_MSG" || msg->hwnd != window)
+            return false;
+        if (msg->message == WM_DESTROY) {
+            reported = true;
+            QMetaObject::invokeMethod(this, [this] { gone(); }, Qt::QueuedConnection);
+        } else if (msg->message == WM_SIZE && !fitting) {
+            RECT rect = {0, 0, 0, 0};
+            if (GetClientRect(host, &rect)
+                && (LOWORD(msg->lParam) != rect.right || HIWORD(msg->lParam) != rect.bottom)) {
+                fitting = true;
+                QMetaObject::invokeMethod(this, [this] {
+                    fitting = false;
+                    if (!reported)
+                        fit(window, host);
+                }, Qt::QueuedConnection);
+            }
+        }
+        return false; // Qt handles every message as before
+    }
+
+private:
+    const HWND window;
+    const HWND host;
+    const std::function<void()> gone;
+    bool reported = false;
+    bool fitting = false;
+};
+
+} // namespace
+
+void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &gone,
+                     const std::function<void(const QSize &)> &)
+{
+    const HWND parent = toHandle(host);
+    const HWND window = toHandle(child);
+    if (!context || host == 0 || child == 0 || !IsWindow(parent) || GetParent(window) != parent)
+        return;
+    // Windows reports a window's new size to no other process: our window keeps the size
+    // the host's client area has now.
+    fit(window, parent);
+    new HostWatch(window, parent, gone, context);
 }
 
 } // namespace platform

@@ -93,7 +93,7 @@ bool embedInHostWindow(quintptr child, quintptr host)
     return embedded;
 }
 
-void watchHostWindow(quintptr host, QObject *context, const std::function<void()> &gone,
+void watchHostWindow(quintptr host, quintptr child, QObject *context, const std::function<void()> &gone,
                      const std::function<void(const QSize &)> &resized)
 {
     if (!context || !plausibleId(host))
@@ -123,13 +123,31 @@ void watchHostWindow(quintptr host, QObject *context, const std::function<void()
         // The size from before the first event; a size from any event is at least as new.
         QSize start;
         QSize reported;
+        // The host's size and our window's, as last heard of.
+        QSize host;
+        QSize child;
     };
     const auto state = std::make_shared<State>();
     state->start = QSize(int(now.width), int(now.height));
+    state->host = state->start;
+
+    // Our own window's sizes too. The toolkit sizes it in its own pixels, which at a scale
+    // factor are not the host's: 157 device pixels are 78.5 of its own, which it asks for
+    // as 79, that is 158. Every size it asks for is answered here with the host's.
+    bool watchChild = false;
+    if (plausibleId(child)) {
+        xcb_generic_error_t *childError = xcb_request_check(
+            c, xcb_change_window_attributes_checked(c, toId(child), XCB_CW_EVENT_MASK, &mask));
+        xcb_get_geometry_reply_t own;
+        watchChild = !childError && geometry(c, child, &own);
+        std::free(childError);
+        if (watchChild)
+            state->child = QSize(int(own.width), int(own.height));
+    }
 
     auto *notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, context);
     QObject::connect(notifier, &QObject::destroyed, [c] { xcb_disconnect(c); });
-    const auto readEvents = [c, host, gone, resized, notifier, state] {
+    const auto readEvents = [c, host, child, watchChild, gone, resized, notifier, state] {
         bool destroyed = false;
         QSize size = state->start;
         state->start = QSize();
@@ -141,9 +159,14 @@ void watchHostWindow(quintptr host, QObject *context, const std::function<void()
             } else if (type == XCB_CONFIGURE_NOTIFY) {
                 const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
                 // Moves come too; only the last size of the lot counts.
+                const QSize configured(int(configure->width), int(configure->height));
                 if (configure->window == toId(host))
-                    size = QSize(int(configure->width), int(configure->height));
+                    size = state->host = configured;
+                else if (watchChild && configure->window == toId(child))
+                    state->child = configured;
             }
+            // Errors of the requests below (our window gone with the host) come as events
+            // as well, and mean nothing more.
             std::free(event);
         }
         // A broken connection reads as readable for ever; it has nothing more to say.
@@ -152,6 +175,12 @@ void watchHostWindow(quintptr host, QObject *context, const std::function<void()
         if (destroyed) {
             gone();
             return;
+        }
+        if (watchChild && state->child != state->host) {
+            const uint32_t values[] = {uint32_t(state->host.width()), uint32_t(state->host.height())};
+            xcb_configure_window(c, toId(child), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+            xcb_flush(c);
+            state->child = state->host;
         }
         if (size.isValid() && size != state->reported) {
             state->reported = size;

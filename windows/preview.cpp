@@ -3,10 +3,23 @@
 #include "platform/hostwindow.h"
 
 #include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
 const int hostCheckInterval = 1000; // ms
+
+// The size in the widget's own pixels that covers `hostSize`, given in the window system's
+// pixels: Qt asks the window system for the own size times the ratio, rounded. At a ratio
+// of 2 an odd host size lies between two own sizes; the larger one is taken, and the watch
+// of the host window gives the native window the host's exact size.
+QSize ownSize(const QSize &hostSize, qreal ratio)
+{
+    const auto cover = [ratio](int pixels) { return std::max(0, qCeil((pixels - 0.5) / ratio)); };
+    return QSize(cover(hostSize.width()), cover(hostSize.height()));
+}
 
 } // namespace
 
@@ -20,7 +33,7 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
     const bool embedded = platform::embedInHostWindow(winId(), host);
     const QSize hostSize = platform::hostClientSize(host);
     move(0, 0);
-    resize(hostSize);
+    resize(ownSize(hostSize, devicePixelRatioF()));
 
     // A handle that is no window gets nothing on screen: the preview still "shows", so
     // that its first host check closes it and the program ends by itself.
@@ -30,10 +43,11 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
     // The host's window goes down with our native window inside it. Where the window
     // system says so at once, the preview stops there instead of drawing into a window
     // that no longer exists until the next check; and where it reports the host's new
-    // sizes, the preview keeps filling the host.
+    // sizes, the preview keeps filling the host. The host's sizes are in the window
+    // system's pixels, and the watch gives our native window exactly those.
     if (embedded)
         platform::watchHostWindow(
-            host, this, [this] { close(); }, [this](const QSize &size) { fillHost(size); });
+            host, winId(), this, [this] { close(); }, [this](const QSize &size) { fillHost(size); });
 
     hostCheckTimer.reset(new QTimer(this));
     connect(hostCheckTimer.data(), &QTimer::timeout, this, [this] {
@@ -44,12 +58,13 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
 
 void Preview::fillHost(const QSize &hostSize)
 {
-    if (size() == hostSize)
+    const QSize own = ownSize(hostSize, devicePixelRatioF());
+    if (size() == own)
         return;
     // The position is given again: to Qt this is a top-level window, whose position it
     // takes from the screen once the window has been configured, and a plain resize would
     // send that screen position along as the place inside the host.
-    setGeometry(QRect(QPoint(0, 0), hostSize));
+    setGeometry(QRect(QPoint(0, 0), own));
 }
 
 Preview::~Preview()

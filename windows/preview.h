@@ -9,9 +9,10 @@ class QShowEvent;
 class QTimer;
 
 // The window of preview mode: drawn inside the host's preview area as a native child of
-// the host window, at the host's size (on X11 also after the host is resized), closing
-// itself (and so ending the program) once a second's check finds the host gone. It
-// handles no input and keeps the pointer as is.
+// the host window, at exactly the host's size in the window system's pixels, whatever the
+// scale factor (on X11 also after the host is resized), closing itself (and so ending the
+// program) as soon as the window system reports the host gone, or else when a check once a
+// second finds it gone. It handles no input and keeps the pointer as is.
 class Preview : public QtNivora
 {
     Q_OBJECT
@@ -25,7 +26,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Takes the host's new client size.
+    // Takes the host's new client size, given in the window system's pixels.
     void fillHost(const QSize &hostSize);
 
     const quintptr host;

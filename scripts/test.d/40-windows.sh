@@ -286,55 +286,93 @@ else
 fi
 wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
 
-# /p HWND: the preview becomes a child of a Win32 host window with its client size, and
-# the program ends with 0 soon after the host is destroyed.
-# The helper keeps the host until it reads "destroy" (or 90 s have passed).
-: >"$work/helper.out"
-mkfifo "$work/helper.in"
-wine "$helper" host 152 112 90000 90000 <"$work/helper.in" >"$work/helper.out" &
-helper_pid=$!
-pids+=("$helper_pid")
-exec 4>"$work/helper.in"
-if wait_until 60 grep -q '^host_screen=' "$work/helper.out"; then
+# /p HWND: the preview becomes a child of a Win32 host window with exactly its client
+# size, and the program ends with 0 at once when the host is destroyed: the host's child
+# windows go down with it, and the preview ends on that message instead of at its check
+# of the host once a second. The helper destroys the host 2.1 s after our window appeared
+# in it, so that two checks have passed and the host goes just after the second: a
+# preview that waited for its next check would end some 0.8 s later or more. The helper
+# notes when the host received WM_DESTROY, and the shell around the program when the
+# program ended.
+# preview_in_host WIDTHxHEIGHT [QT_SCALE_FACTOR]
+preview_in_host() {
+  local size=$1 scale=${2:-} what host helper_pid helper_code report destroyed_at ended_at
+  what="/p in a $size host${scale:+ at QT_SCALE_FACTOR=$scale}"
+  rm -f "$work/preview.end"
+  wine "$helper" host "${size%x*}" "${size#*x}" 2100 90000 </dev/null >"$work/helper.out" &
+  helper_pid=$!
+  pids+=("$helper_pid")
+  if ! wait_until 60 grep -q '^host_screen=' "$work/helper.out"; then
+    fail "$what: the host helper printed no handle"
+    wait_exit 1 "$helper_pid"
+    return 0
+  fi
   host=$(sed -n 's/^host=//p' "$work/helper.out" | tr -d '\r')
-  wine "$scr" /p "$host" &
+  # Wine keeps the QT_ variables of the Unix environment from Windows programs; a user
+  # environment variable in the registry reaches them.
+  if [ -n "$scale" ]; then
+    wine reg add 'HKCU\Environment' /v QT_SCALE_FACTOR /t REG_SZ /d "$scale" /f >/dev/null
+  fi
+  (
+    status=0
+    wine "$scr" /p "$host" || status=$?
+    echo "$status $(date +%s%3N)" >"$work/preview.end"
+  ) &
   pid=$!
   pids+=("$pid")
   # Wine does not show the GL picture of a child window that belongs to another process
   # (its child-window rendering goes through XComposite), so the host stays grey on
   # screen; what is checked is the window structure, the lifetime and the exit.
-  if wait_until 90 grep -q '^child=' "$work/helper.out"; then
-    # Two host checks (one a second) pass while the host exists; the preview must survive them.
-    sleep 2.5
-    if kill -0 "$pid" 2>/dev/null; then pass "/p keeps running while the host exists"; else fail "/p ended while the host existed"; fi
-  fi
-  echo destroy >&4
-  wait_exit 90 "$helper_pid"
+  wait_exit 120 "$helper_pid"
   helper_code=$code
-  destroyed_at=$(date +%s)
   report=$(tr -d '\r' <"$work/helper.out")
   while IFS= read -r line; do echo "         $line"; done <<<"$report"
   # A real child window: GetParent answers the host, and the style is WS_CHILD without
-  # WS_POPUP both when it appeared and after it had been running.
+  # WS_POPUP both when it appeared and after it had been running; and it covers the
+  # host's client area exactly (the helper's verdict).
   if [ "$helper_code" = 0 ] && grep -qx 'parent_getparent=1' <<<"$report" &&
-    grep -qx 'child_style_child=1' <<<"$report" && grep -qx 'child_style_end_child=1' <<<"$report"; then
-    pass "/p $host: child window of the host (GetParent, WS_CHILD), 152x112 from the host's corner"
+    grep -qx 'child_style_child=1' <<<"$report" && grep -qx 'child_style_end_child=1' <<<"$report" &&
+    grep -qx "child_size=$size" <<<"$report"; then
+    pass "$what: child window of the host (GetParent, WS_CHILD), $size from the host's corner"
   else
-    fail "/p $host: host helper says $helper_code"
+    fail "$what: host helper says $helper_code"
   fi
   wait_exit 15 "$pid"
-  if [ "$code" = 0 ]; then
-    pass "/p ends with 0 $(($(date +%s) - destroyed_at)) s after the host was destroyed"
+  if [ -n "$scale" ]; then wine reg delete 'HKCU\Environment' /v QT_SCALE_FACTOR /f >/dev/null 2>&1 || true; fi
+  destroyed_at=$(sed -n 's/^host_destroyed_at=//p' <<<"$report")
+  read -r code ended_at 2>/dev/null <"$work/preview.end" || code=124
+  if [ "$code" != 0 ]; then
+    fail "$what after the host was destroyed: exit code $code"
+  elif [ -z "$destroyed_at" ] || [ -z "$ended_at" ]; then
+    fail "$what: no time of the host's end ('$destroyed_at') or of the program's ('$ended_at')"
+  elif [ "$ended_at" -lt "$destroyed_at" ]; then
+    fail "$what ended $((destroyed_at - ended_at)) ms before the host was destroyed"
   else
-    fail "/p after the host was destroyed: exit code $code"
+    pass "$what ends with 0, $((ended_at - destroyed_at)) ms after the host was destroyed (2.1 s after it appeared)"
+    preview_ends+=("$((ended_at - destroyed_at))")
   fi
+}
+preview_ends=()
+# There is no window manager here. Wine by default treats the host (a window with a
+# caption) as one that a manager handles, and its DestroyWindow then took about 2 s here
+# before the host received WM_DESTROY; told that there is no manager, Wine destroys the
+# host at once, 2.1 s after our window appeared.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+preview_in_host 152x112
+# Hosts give their size in the screen's pixels, which at a scale factor of 2 an odd size
+# has no whole counterpart of Qt's own.
+preview_in_host 157x93 2
+wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+# Well within the check's second: a preview that waited for its check would end no sooner
+# than some 0.8 s after its host, and then still tear down. What comes after the message
+# is the program's tear-down and Wine's end of the process, which on a loaded machine take
+# from a tenth of a second to more than one; the quicker of the two ends tells the rule.
+quickest=$(printf '%s\n' "${preview_ends[@]}" | sort -n | head -n1)
+if [ "${#preview_ends[@]}" -eq 2 ] && [ "$quickest" -lt 700 ]; then
+  pass "/p ends within 700 ms of its host's destruction (${preview_ends[*]} ms)"
 else
-  fail "the host helper printed no handle"
-  echo destroy >&4
-  wait_exit 10 "$helper_pid"
+  fail "/p ends within 700 ms of its host's destruction: ${preview_ends[*]:-no figure} ms"
 fi
-
-exec 4>&-
 
 # /p 0: nothing to draw in; the program ends by itself.
 wine "$scr" /p 0 &

@@ -11,7 +11,9 @@
 //       is attached, what its window style is and how large it is, keeps the host until
 //       the line "destroy" arrives on standard input or HOLD_MS have passed, prints the
 //       child's style again and destroys the host, as the control panel does when it is
-//       closed. Exit code 0 when the child was a real child of the host (GetParent and
+//       closed, printing when the host received WM_DESTROY (host_destroyed_at=
+//       <milliseconds since 1970, wall clock>), after which Windows destroys its child
+//       windows. Exit code 0 when the child was a real child of the host (GetParent and
 //       GetAncestor both answer the host, WS_CHILD set and WS_POPUP clear, at first sight
 //       and still before the host went) and covered the whole client area from its
 //       top-left corner; 1 when it did not; 2 when no child appeared.
@@ -50,6 +52,7 @@ struct HostRun
     DWORD holdMs = 0;
     DWORD deadline = 0;
     DWORD foundAt = 0;
+    unsigned long long destroyedAt = 0; // when the host received WM_DESTROY
     int verdict = 2;
 };
 
@@ -69,9 +72,20 @@ DWORD WINAPI readCommands(void *)
     return 0;
 }
 
+// The wall-clock time in milliseconds since 1970, as a Linux `date +%s%3N` gives it under Wine.
+unsigned long long unixMilliseconds()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return (ticks - 116444736000000000ull) / 10000ull; // 100 ns ticks since 1601
+}
+
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY) {
+        // The window is off the screen; its child windows are destroyed next.
+        run.destroyedAt = unixMilliseconds();
         PostQuitMessage(0);
         return 0;
     }
@@ -167,7 +181,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
                 run.verdict = 1;
         }
         DestroyWindow(run.host);
-        std::printf("host_destroyed=1\n");
+        std::printf("host_destroyed=1\nhost_destroyed_at=%llu\n", run.destroyedAt);
         std::fflush(stdout);
     }
 }

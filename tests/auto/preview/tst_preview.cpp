@@ -66,6 +66,7 @@ private slots:
 
     void isAChildOfTheHost();
     void followsTheHostSize();
+    void keepsItsWindowAtTheHostSize();
     void checksForTheHostEverySecond();
     void ignoresInput();
     void endsWhenHostGoes();
@@ -129,6 +130,28 @@ void tst_Preview::followsTheHostSize()
         QTRY_COMPARE_WITH_TIMEOUT(preview.size(), size, resizeTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(window), QRect(hostRect.topLeft(), size), resizeTimeout);
     }
+    probe.destroy(host);
+}
+
+// The host's size is in the window system's pixels, which a scaled Qt cannot always ask for
+// (157 at a scale factor of 2). Whoever gives the preview's native window another size,
+// Qt or anyone else, the window soon has the host's again.
+void tst_Preview::keepsItsWindowAtTheHostSize()
+{
+    const QRect hostRect(40, 30, 157, 93);
+    const quint32 host = probe.createWindow(hostRect);
+    Preview preview(host);
+    preview.show();
+    QTRY_COMPARE(probe.viewableChildren(host).size(), 1);
+    const quint32 window = quint32(preview.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(window), hostRect, resizeTimeout);
+
+    probe.resize(window, QSize(158, 94));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(window), hostRect, resizeTimeout);
+    preview.setGeometry(QRect(0, 0, 200, 120));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(window), hostRect, resizeTimeout);
+    // Qt takes the size from the window system.
+    QTRY_COMPARE_WITH_TIMEOUT(preview.size(), hostRect.size(), resizeTimeout);
     probe.destroy(host);
 }
 

@@ -31,9 +31,11 @@ public:
     // errorLines().
     enum class Errors { Forwarded, Kept };
 
-    // screenSaverWindow: the value of XSCREENSAVER_WINDOW, or `unset`.
+    // screenSaverWindow: the value of XSCREENSAVER_WINDOW, or `unset`; scaleFactor: the
+    // program's QT_SCALE_FACTOR, or empty for the test's own environment.
     explicit Run(const QStringList &arguments, const QByteArray &display = QByteArray(),
-                 const QString &screenSaverWindow = unset, Errors errors = Errors::Forwarded)
+                 const QString &screenSaverWindow = unset, Errors errors = Errors::Forwarded,
+                 const QString &scaleFactor = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!display.isEmpty())
@@ -41,6 +43,8 @@ public:
         environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
         if (screenSaverWindow != unset)
             environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), screenSaverWindow);
+        if (!scaleFactor.isEmpty())
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(errors == Errors::Kept ? QProcess::ForwardedOutputChannel
                                                              : QProcess::ForwardedChannels);
@@ -192,6 +196,8 @@ private slots:
     void previewFillsHost();
     void previewFollowsItsHostsSizeAndEndsWithHost();
     void previewIgnoresInput();
+    void previewFillsHostWhenScaled_data();
+    void previewFillsHostWhenScaled();
     void bogusHandleEnds_data();
     void bogusHandleEnds();
 
@@ -541,6 +547,57 @@ void tst_Program::previewIgnoresInput()
     QVERIFY(waitForFrames(probe, hostRect.adjusted(10, 10, -10, -10), 3));
     QVERIFY(run.isRunning());
     QCOMPARE(probe.viewableChildren(host).size(), 1);
+    probe.destroy(host);
+    QVERIFY(run.endsWithZero());
+}
+
+void tst_Program::previewFillsHostWhenScaled_data()
+{
+    // HOST stands for the host window's id. Sizes are the host's, in the screen's pixels:
+    // odd ones have no whole size in the scaled program's own pixels.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("screenSaverWindow"); // XSCREENSAVER_WINDOW
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+
+    QTest::newRow("/p, 157x93, then 321x201") << QStringList{"/p", "HOST_DEC"} << unset << QSize(157, 93)
+                                              << QSize(321, 201);
+    QTest::newRow("--window-id, 321x201, then 158x93")
+        << QStringList{"--window-id", "HOST_HEX"} << unset << QSize(321, 201) << QSize(158, 93);
+    QTest::newRow("-root, 200x150, then 157x94") << QStringList{"-root"} << "HOST_HEX" << QSize(200, 150)
+                                                 << QSize(157, 94);
+}
+
+// With QT_SCALE_FACTOR=2 the program's own pixels are two of the screen's. The preview's
+// window still covers its host exactly, in the screen's pixels, and draws the sky up to the
+// last row and column: red shows wherever the host is left uncovered.
+void tst_Program::previewFillsHostWhenScaled()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, screenSaverWindow);
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+
+    const QPoint corner(61, 47);
+    const quint32 host = probe.createWindow(QRect(corner, first), 0xff0000);
+    QVERIFY(host);
+    const auto fill = [&](QString text) {
+        return text.replace(QStringLiteral("HOST_HEX"), QStringLiteral("0x%1").arg(host, 0, 16))
+            .replace(QStringLiteral("HOST_DEC"), QString::number(host));
+    };
+    for (QString &argument : arguments)
+        argument = fill(argument);
+
+    Run run(arguments, QByteArray(), fill(screenSaverWindow), Run::Errors::Forwarded, QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
+    const quint32 preview = probe.viewableChildren(host).first().id;
+    for (const QSize &size : {first, second}) {
+        if (size != first)
+            probe.resize(host, size);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(preview), QRect(corner, size), startTimeout);
+        QVERIFY2(waitForSky(probe, QRect(corner, size)), qPrintable(QStringLiteral("at %1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(probe.viewableChildren(host).size(), 1);
+    }
     probe.destroy(host);
     QVERIFY(run.endsWithZero());
 }

@@ -2,17 +2,50 @@
 
 #include "dialogs/qtdialogabout.h"
 #include "platform/appidentity.h"
+#include "windows/preview.h"
 
+#include <QDateTime>
 #include <QFormLayout>
 #include <QImageReader>
 #include <QStyle>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTimer>
 
-// The Windows side of the application object and of the machine summary: the option in
-// the real registry (under Wine, Wine's registry) and the about dialog's rows against the
-// figures a plain Win32 program reads for itself.
+#include <functional>
+
+namespace {
+
+// Runs the application's event loop around one action until the loop is ended through
+// QCoreApplication::quit() (true), or for at most `timeout` ms (false).
+bool quitsWithin(int timeout, const std::function<void()> &action)
+{
+    QObject guard; // a pending fallback must not outlive this call
+    QTimer::singleShot(0, &guard, action);
+    QTimer::singleShot(timeout, &guard, [] { QCoreApplication::exit(1); });
+    return QCoreApplication::exec() == 0;
+}
+
+// The key=value lines a helper has printed so far.
+QMap<QString, QString> keyValues(const QByteArray &output)
+{
+    QMap<QString, QString> values;
+    for (const QString &line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).trimmed());
+    }
+    return values;
+}
+
+} // namespace
+
+// The Windows side of the application object, of the machine summary and of the preview's
+// host: the option in the real registry (under Wine, Wine's registry), the about dialog's
+// rows against the figures a plain Win32 program reads for itself, and the preview's end
+// when a host window of another process is destroyed.
 class tst_WinPlatform : public QObject
 {
     Q_OBJECT
@@ -28,6 +61,7 @@ private slots:
     void saveWritesStringTrueOrFalse();
     void setManualCloseAloneWritesNothing();
     void aboutRowsShowWhatWindowsReports();
+    void previewEndsAsItsHostIsDestroyed();
 
 private:
     static QString registryPath();
@@ -193,6 +227,49 @@ void tst_WinPlatform::aboutRowsShowWhatWindowsReports()
     QCOMPARE(rows.value(QStringLiteral("RAM:")), machine.value(QStringLiteral("ram")));
     QVERIFY2(rows.value(QStringLiteral("CPU:")).endsWith(machine.value(QStringLiteral("clock"))),
              qPrintable(rows.value(QStringLiteral("CPU:"))));
+}
+
+// The host is a window of another process (the helper's), as the control panel's preview
+// area is. Windows tells no other process when a window goes, but our window inside it
+// goes down with it and receives WM_DESTROY: the preview ends on that message, not at its
+// check once a second. With the check stopped, only the message can end the loop.
+void tst_WinPlatform::previewEndsAsItsHostIsDestroyed()
+{
+    const QString helperPath = qEnvironmentVariable("NIVORA_HOSTHELPER");
+    QVERIFY2(!helperPath.isEmpty(), "NIVORA_HOSTHELPER must name the built nivora_hosthelper.exe");
+    QProcess helper;
+    QByteArray output;
+    connect(&helper, &QProcess::readyReadStandardOutput, &helper, [&] { output += helper.readAllStandardOutput(); });
+    // A host of 157x93 for at most a minute; "destroy" on its input ends it earlier.
+    helper.start(helperPath, {QStringLiteral("host"), QStringLiteral("157"), QStringLiteral("93"),
+                              QStringLiteral("60000"), QStringLiteral("60000")});
+    QVERIFY(helper.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(keyValues(output).contains(QStringLiteral("host_screen")), 30000);
+    const quintptr host = keyValues(output).value(QStringLiteral("host")).toULongLong();
+    QVERIFY(host);
+    qint64 closedAt = 0;
+    {
+        Preview preview(host);
+        preview.show();
+        // The helper has found our window in the host, at the host's size.
+        QTRY_VERIFY_WITH_TIMEOUT(keyValues(output).contains(QStringLiteral("child_style")), 30000);
+        for (QTimer *timer : preview.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            timer->stop();
+        // Qt's own word on the message.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^External WM_DESTROY received for ")));
+        QVERIFY(quitsWithin(10000, [&] { helper.write("destroy\n"); }));
+        closedAt = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(!preview.isVisible());
+    }
+    QVERIFY(helper.state() == QProcess::NotRunning || helper.waitForFinished(30000));
+    const QMap<QString, QString> report = keyValues(output);
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
+             qPrintable(QString::fromLocal8Bit(output)));
+    QCOMPARE(report.value(QStringLiteral("child_size")), QStringLiteral("157x93"));
+    // Both clocks are the wall clock of this machine.
+    const qint64 destroyedAt = report.value(QStringLiteral("host_destroyed_at")).toLongLong();
+    QVERIFY(destroyedAt > 0);
+    qInfo("the preview closed %lld ms after the host was destroyed", closedAt - destroyedAt);
 }
 
 NIVORA_TEST_MAIN(tst_WinPlatform)
