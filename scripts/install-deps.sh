@@ -9,7 +9,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libx11-dev)
+build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-dpms0-dev libx11-dev)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
 # archive (zip, unzip)
 package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip)
