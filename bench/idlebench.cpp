@@ -63,12 +63,12 @@ bool runIdle(const QSize &size, int seconds)
     widget.hide();
     paints = widget.paintCount();
     const double hidden = cpuPerSecond(seconds);
-    printRow(QStringLiteral("Idle: widget %1 hidden, its timer running").arg(sizeText),
+    printRow(QStringLiteral("Idle: widget %1 hidden, its repaint timer stopped").arg(sizeText),
              QStringLiteral("%1, %2 paints").arg(msPerSecond(hidden)).arg(widget.paintCount() - paints),
-             QStringLiteral("nothing measurable beyond its timer"),
-             QStringLiteral("%1%2 ms/s against the bare timer").arg(hidden >= timerOnly ? "+" : "").arg(hidden - timerOnly, 0, 'f', 1));
+             QStringLiteral("nothing measurable beyond no window"),
+             QStringLiteral("%1%2 ms/s against no window").arg(hidden >= baseline ? "+" : "").arg(hidden - baseline, 0, 'f', 1));
 
-    // Shown a second time: two repaint timers run from here on.
+    // Shown again: its one repaint timer runs again.
     widget.show();
     QWidget cover(nullptr, Qt::WindowStaysOnTopHint);
     cover.setAutoFillBackground(true);

@@ -5,8 +5,11 @@
 #include "render/shadertime.h"
 
 #include <QElapsedTimer>
+#include <QHideEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSurfaceFormat>
+#include <QTimerEvent>
 #include <QVector2D>
 #include <QWindow>
 #include <QtGui/qopengl.h>
@@ -37,7 +40,8 @@ QtNivora::~QtNivora()
 void QtNivora::timerEvent(QTimerEvent *event)
 {
     QOpenGLWidget::timerEvent(event);
-    update();
+    if (event->timerId() == repaintTimer.timerId())
+        update();
 }
 
 QSize QtNivora::sizeHint() const
@@ -59,7 +63,18 @@ QSize QtNivora::minimumSizeHint() const
 void QtNivora::showEvent(QShowEvent *event)
 {
     QOpenGLWidget::showEvent(event);
-    startTimer(25, Qt::CoarseTimer);
+    // Shows come from show() and from the window system (a window restored from the task
+    // bar); however they follow one another, one timer runs, never a second.
+    if (!repaintTimer.isActive())
+        repaintTimer.start(25, Qt::CoarseTimer, this);
+}
+
+void QtNivora::hideEvent(QHideEvent *event)
+{
+    QOpenGLWidget::hideEvent(event);
+    // A hidden widget does not paint, so nothing is woken for it. The clock of "iTime" runs
+    // on: shown again, the picture is where it would have been.
+    repaintTimer.stop();
 }
 
 void QtNivora::initializeGL()

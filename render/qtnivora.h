@@ -1,6 +1,7 @@
 #ifndef NIVORA_RENDER_QTNIVORA_H
 #define NIVORA_RENDER_QTNIVORA_H
 
+#include <QBasicTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QScopedPointer>
@@ -10,7 +11,7 @@ class QtGeometrySquare;
 class QtOpenGLShaderProgram;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
-// coloured by the fragment shader, repainted every 25 ms once shown.
+// coloured by the fragment shader, repainted every 25 ms while it is shown.
 class QtNivora : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ protected:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -31,6 +33,8 @@ protected:
 private:
     void setupProjection();
 
+    // One repaint timer, running from a show to the next hide.
+    QBasicTimer repaintTimer;
     QScopedPointer<QElapsedTimer> elapsedTimer;
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;

@@ -88,6 +88,14 @@ QList<QAbstractEventDispatcher::TimerInfo> repaintTimers(QObject *object)
     return QAbstractEventDispatcher::instance()->registeredTimers(object);
 }
 
+int timerEvents(const CountingNivora &widget)
+{
+    int sum = 0;
+    for (const int count : widget.ticks)
+        sum += count;
+    return sum;
+}
+
 QVector<float> uniformValue(QtNivora &widget, const char *name, int components)
 {
     widget.makeCurrent();
@@ -164,7 +172,7 @@ private slots:
     void surfaceFormat();
     void repaintsWhileShown();
     void drawsOnlyOnceOnScreen();
-    void showHideShowRunsTwoTimers();
+    void oneRepaintTimerHoweverOftenShown();
     void uniforms_data();
     void uniforms();
     void timeCountsFromOpenGlStart();
@@ -304,26 +312,57 @@ void tst_QtNivora::drawsOnlyOnceOnScreen()
     QVERIFY2(firstDrawn >= 1, "no paint came before the window was exposed");
 }
 
-// Every show adds a timer and none is stopped; each one leads to repaints on its own.
-void tst_QtNivora::showHideShowRunsTwoTimers()
+// A window minimised and restored ten times is hidden and shown ten times. While hidden the
+// widget runs no repaint timer, when shown one of 25 ms, and it paints as often as one
+// hidden and shown once, side by side with it. A timer left from every show would wake it
+// ten times for every paint; Qt merges the repaints of timers that fall due together, so
+// the waking, not the painting, is what multiplies.
+void tst_QtNivora::oneRepaintTimerHoweverOftenShown()
 {
-    CountingNivora widget;
-    widget.resize(160, 90);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    widget.hide();
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    const auto timers = repaintTimers(&widget);
-    QCOMPARE(timers.size(), 2);
-    for (const auto &timer : timers) {
-        QCOMPARE(timer.interval, 25);
-        QTRY_VERIFY_WITH_TIMEOUT(widget.ticks.value(timer.timerId) >= 5, 20000);
+    CountingNivora once;
+    CountingNivora often;
+    once.setGeometry(0, 0, 160, 90);
+    often.setGeometry(200, 0, 160, 90);
+    for (CountingNivora *widget : {&once, &often}) {
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
     }
-    // With the first timer gone the second one alone keeps the widget painting.
-    widget.killTimer(timers.first().timerId);
-    const int paints = widget.paints;
-    QTRY_VERIFY_WITH_TIMEOUT(widget.paints >= paints + 10, 20000);
+    for (int cycle = 1; cycle <= 10; ++cycle) {
+        for (CountingNivora *widget : {&once, &often}) {
+            if (widget == &once && cycle > 1)
+                continue;
+            widget->hide();
+            QVERIFY2(repaintTimers(widget).isEmpty(), qPrintable(QStringLiteral("timers running in hide %1").arg(cycle)));
+            widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(widget));
+        }
+    }
+
+    // Both widgets over the same two seconds, once painting is under way: the machine's
+    // load is the same for both.
+    const int startedOnce = once.paints;
+    const int startedOften = often.paints;
+    QTRY_VERIFY_WITH_TIMEOUT(once.paints >= startedOnce + 3 && often.paints >= startedOften + 3, 20000);
+    const int paints[2] = {once.paints, often.paints};
+    const int ticks[2] = {timerEvents(once), timerEvents(often)};
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(2000);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double paintRate[2] = {(once.paints - paints[0]) / seconds, (often.paints - paints[1]) / seconds};
+    const double tickRate[2] = {(timerEvents(once) - ticks[0]) / seconds, (timerEvents(often) - ticks[1]) / seconds};
+    qInfo("a second, shown again once: %.1f paints, %.1f timer events; shown again ten times: %.1f paints, %.1f timer events",
+          paintRate[0], tickRate[0], paintRate[1], tickRate[1]);
+    QVERIFY2(paintRate[0] > 0.0 && paintRate[1] > 0.0, "no paints");
+    QVERIFY2(tickRate[1] < 1.5 * paintRate[1],
+             qPrintable(QStringLiteral("%1 timer events a second for %2 paints").arg(tickRate[1]).arg(paintRate[1])));
+    QVERIFY2(paintRate[1] < 1.5 * paintRate[0] && paintRate[1] > paintRate[0] / 1.5,
+             qPrintable(QStringLiteral("%1 paints a second after ten hides and shows, %2 after one").arg(paintRate[1]).arg(paintRate[0])));
+    for (CountingNivora *widget : {&once, &often}) {
+        const auto timers = repaintTimers(widget);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first().interval, 25);
+    }
 }
 
 void tst_QtNivora::uniforms_data()
