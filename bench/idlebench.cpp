@@ -3,23 +3,30 @@
 #include "benchstats.h"
 #include "timednivora.h"
 
+#include "platform/displaypower.h"
+#include "windows/mainwindow.h"
+
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace bench {
 
 namespace {
 
 // Runs the event loop for three seconds to let a frame in flight finish, then for the given
-// time; processor milliseconds per wall second of the latter.
-double cpuPerSecond(int seconds)
+// time; processor milliseconds per wall second of the latter. `settled` runs in between.
+double cpuPerSecond(int seconds, const std::function<void()> &settled = {})
 {
     QEventLoop settle;
     QTimer::singleShot(3000, &settle, &QEventLoop::quit);
     settle.exec();
+    if (settled)
+        settled();
 
     const double cpu0 = processCpuMs();
     const qint64 t0 = monotonicNs();
@@ -33,6 +40,47 @@ double cpuPerSecond(int seconds)
 QString msPerSecond(double value)
 {
     return QStringLiteral("%1 ms CPU/s").arg(value, 0, 'f', 1);
+}
+
+// The window of /s, as the program shows it, with the displays on and then off (the
+// platform layer's stand-in for the system's report).
+class CountedWindow : public MainWindow
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintGL() override
+    {
+        MainWindow::paintGL();
+        ++paints;
+    }
+};
+
+bool runDisplaysAsleep(const QSize &size, int seconds, double baseline)
+{
+    platform::DisplayPower *power = platform::DisplayPower::instance();
+    CountedWindow window;
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    window.showFullScreen();
+    if (!waitUntil([&window] { return window.windowHandle() && window.windowHandle()->isExposed() && window.paints > 0; }, 10000)) {
+        QTextStream(stderr) << "the full-screen window never painted\n";
+        return false;
+    }
+    const QString figure = QStringLiteral("/s at %1x%2, displays %3").arg(size.width()).arg(size.height());
+    for (const platform::DisplayPower::State state : {platform::DisplayPower::On, platform::DisplayPower::Off}) {
+        power->standIn(state);
+        int paints = 0;
+        const double cpu = cpuPerSecond(seconds, [&] { paints = window.paints; });
+        const QString value = QStringLiteral("%1, %2 paints").arg(msPerSecond(cpu)).arg(window.paints - paints);
+        if (state == platform::DisplayPower::On)
+            printRow(figure.arg(QStringLiteral("on")), value);
+        else
+            printRow(figure.arg(QStringLiteral("off (stand-in)")), value, QStringLiteral("near the idle figure"),
+                     QStringLiteral("%1%2 ms/s against no window").arg(cpu >= baseline ? "+" : "").arg(cpu - baseline, 0, 'f', 1));
+    }
+    power->endStandIn();
+    return true;
 }
 
 } // namespace
@@ -51,6 +99,8 @@ bool runIdle(const QSize &size, int seconds)
         timerOnly = cpuPerSecond(seconds);
         printRow(QStringLiteral("Idle: a bare 25 ms timer, no window (reference)"), msPerSecond(timerOnly));
     }
+    if (!runDisplaysAsleep(size, seconds, baseline))
+        return false;
 
     TimedNivora widget;
     if (!widget.showAndInitialize(QRect(QPoint(0, 0), size)))

@@ -1,5 +1,6 @@
 #include "render/qtnivora.h"
 
+#include "platform/displaypower.h"
 #include "render/qtgeometrysquare.h"
 #include "render/qtopenglshaderprogram.h"
 #include "render/shadertime.h"
@@ -13,6 +14,17 @@
 #include <QVector2D>
 #include <QWindow>
 #include <QtGui/qopengl.h>
+
+namespace {
+
+// Every display is off: nothing drawn now could be seen.
+bool displaysOff()
+{
+    const platform::DisplayPower *power = platform::DisplayPower::instance();
+    return power && power->allOff();
+}
+
+} // namespace
 
 QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
     : QOpenGLWidget(parent, flags)
@@ -28,6 +40,9 @@ QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
     elapsedTimer.reset(new QElapsedTimer);
     square.reset(new QtGeometrySquare(this));
     program.reset(new QtOpenGLShaderProgram(this));
+
+    if (platform::DisplayPower *power = platform::DisplayPower::instance())
+        connect(power, &platform::DisplayPower::changed, this, [this] { followDisplays(); });
 }
 
 QtNivora::~QtNivora()
@@ -65,8 +80,8 @@ void QtNivora::showEvent(QShowEvent *event)
     QOpenGLWidget::showEvent(event);
     // Shows come from show() and from the window system (a window restored from the task
     // bar); however they follow one another, one timer runs, never a second.
-    if (!repaintTimer.isActive())
-        repaintTimer.start(25, Qt::CoarseTimer, this);
+    shown = true;
+    followDisplays();
 }
 
 void QtNivora::hideEvent(QHideEvent *event)
@@ -74,7 +89,18 @@ void QtNivora::hideEvent(QHideEvent *event)
     QOpenGLWidget::hideEvent(event);
     // A hidden widget does not paint, so nothing is woken for it. The clock of "iTime" runs
     // on: shown again, the picture is where it would have been.
+    shown = false;
     repaintTimer.stop();
+}
+
+void QtNivora::followDisplays()
+{
+    // While every display is off nothing is seen, so nothing is woken to paint either; the
+    // clock of "iTime" runs on as it does while the widget is hidden.
+    if (!shown || displaysOff())
+        repaintTimer.stop();
+    else if (!repaintTimer.isActive())
+        repaintTimer.start(25, Qt::CoarseTimer, this);
 }
 
 void QtNivora::initializeGL()
@@ -125,9 +151,10 @@ void QtNivora::paintGL()
 
     // Qt paints the widget from its first resize, before its window is on the screen, and
     // that frame is never shown; the expose that follows paints again. A full-screen frame
-    // costs up to a second on a software rasteriser, so only a window on the screen is drawn.
+    // costs up to a second on a software rasteriser, so only a window on the screen is drawn,
+    // and nothing while every display is off (an expose may still ask for a paint then).
     const QWindow *shownIn = window()->windowHandle();
-    if (!shownIn || !shownIn->isExposed())
+    if (!shownIn || !shownIn->isExposed() || displaysOff())
         return;
 
     // The framebuffer's size in device pixels, which is what gl_FragCoord counts: with a

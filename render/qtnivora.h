@@ -11,7 +11,8 @@ class QtGeometrySquare;
 class QtOpenGLShaderProgram;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
-// coloured by the fragment shader, repainted every 25 ms while it is shown.
+// coloured by the fragment shader, repainted every 25 ms while it is shown and some
+// display is on.
 class QtNivora : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
@@ -32,9 +33,13 @@ protected:
 
 private:
     void setupProjection();
+    // Runs the repaint timer while the widget is shown, unless every display is off.
+    void followDisplays();
 
-    // One repaint timer, running from a show to the next hide.
+    // One repaint timer, running from a show to the next hide, but not while every display
+    // is off.
     QBasicTimer repaintTimer;
+    bool shown = false; // from a show event to the next hide event
     QScopedPointer<QElapsedTimer> elapsedTimer;
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;

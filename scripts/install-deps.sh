@@ -9,7 +9,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libx11-dev)
+build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
 # archive (zip, unzip)
 package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip)
@@ -26,8 +26,9 @@ case "${1:-all}" in
       x11-utils x11-xserver-utils xdotool xserver-xorg-core xserver-xorg-video-dummy imagemagick openbox
       # sanitizer and fuzzer builds
       clang libclang-rt-14-dev
-      # the test's own host window (tests/hosts/), built with the tests
-      libxcb-damage0-dev
+      # the test's own host window (tests/hosts/), built with the tests; the X server's idle
+      # time (tests/auto/program)
+      libxcb-damage0-dev libxcb-screensaver0-dev
       "${package[@]}"
       # end to end with the real X11 screen-saver hosts (scripts/test.d/50-hosts.sh): the
       # hosts, a private D-Bus session and settings for one of them, exit codes through strace

@@ -1,10 +1,13 @@
 #include "nivoratest.h"
+#include "platform/displaypower.h"
 #include "windows/mainwindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QWheelEvent>
 
@@ -13,13 +16,14 @@
 namespace {
 
 // Runs the application's event loop around one action: true when the action ended the
-// loop through QCoreApplication::quit(). The loop ends by itself right after otherwise.
-bool quits(const std::function<void()> &action)
+// loop through QCoreApplication::quit(). The loop ends by itself right after otherwise, or
+// `waitMs` after the action, for input that comes through the window system.
+bool quits(const std::function<void()> &action, int waitMs = 0)
 {
     QObject guard; // a pending fallback must not outlive this call
-    QTimer::singleShot(0, &guard, [&guard, action] {
+    QTimer::singleShot(0, &guard, [&guard, action, waitMs] {
         action();
-        QTimer::singleShot(0, &guard, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(waitMs, &guard, [] { QCoreApplication::exit(1); });
     });
     // exec() also clears the quit state afterwards, so the next test starts afresh.
     return QCoreApplication::exec() == 0;
@@ -67,6 +71,15 @@ QString describe(const Samples &samples)
     return QStringLiteral("of %1 samples %2 blue, %3 light").arg(samples.all).arg(samples.blue).arg(samples.light);
 }
 
+// Input through the X server (XTEST), as a user's; without a window manager the keyboard
+// focus follows the pointer.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(30000) && tool.exitCode() == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Qt::Key)
@@ -90,11 +103,14 @@ private slots:
     void manualCloseIgnoresInput();
     void optionIsReadAtEveryEvent();
     void coversItsScreenBlack();
+    void inputEndsWhileDisplaysOff_data();
+    void inputEndsWhileDisplaysOff();
 };
 
 void tst_MainWindow::cleanup()
 {
     QtApplication::instance()->setManualClose(false);
+    platform::DisplayPower::instance()->endStandIn();
 }
 
 void tst_MainWindow::isAScreenSaverWindow()
@@ -224,6 +240,30 @@ void tst_MainWindow::coversItsScreenBlack()
     }
     QVERIFY2(samples.blue * 100 >= samples.all, qPrintable(describe(samples)));
     QVERIFY2(samples.light < samples.all / 4, qPrintable(describe(samples)));
+}
+
+void tst_MainWindow::inputEndsWhileDisplaysOff_data()
+{
+    QTest::addColumn<QStringList>("input"); // xdotool arguments
+    QTest::newRow("a key") << QStringList{"key", "shift"};
+    QTest::newRow("a button") << QStringList{"click", "1"};
+}
+
+// With every display off the window draws nothing, and the user's first touch still ends
+// the program.
+void tst_MainWindow::inputEndsWhileDisplaysOff()
+{
+    QFETCH(QStringList, input);
+    platform::DisplayPower::instance()->standIn(platform::DisplayPower::Off);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    MainWindow window;
+    window.setGeometry(screen->geometry());
+    window.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&window).isEmpty());
+    const QPoint centre = screen->geometry().center();
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())}));
+    QVERIFY(quits([&] { QVERIFY(xdotool(input)); }, 10000));
 }
 
 NIVORA_TEST_MAIN(tst_MainWindow)

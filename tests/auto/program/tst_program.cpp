@@ -11,8 +11,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -166,6 +170,25 @@ bool waitForSky(const X11Probe &probe, const QRect &area)
     return true;
 }
 
+// Milliseconds since the X server last had input or a client reset its screen-saver timer:
+// the time after which the server blanks the screen and DPMS turns the displays off. -1
+// when the server cannot say.
+qint64 serverIdleMs()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    qint64 idle = -1;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_screensaver_query_info_reply_t *reply =
+            xcb_screensaver_query_info_reply(connection, xcb_screensaver_query_info(connection, root), nullptr);
+        if (reply)
+            idle = reply->ms_since_user_input;
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return idle;
+}
+
 } // namespace
 
 class tst_Program : public QObject
@@ -191,6 +214,7 @@ private slots:
     void tenMovesDoNotEnd();
     void releasesAndWheelDoNotEnd();
     void manualCloseIgnoresInput();
+    void neverKeepsTheDisplaysAwake();
 
     // Preview.
     void previewFillsHost();
@@ -481,6 +505,28 @@ void tst_Program::manualCloseIgnoresInput()
     QVERIFY(run.isRunning());
 
     probe.requestClose(window);
+    QVERIFY(run.endsWithZero());
+}
+
+// Nothing the program does counts as the user's presence: while it draws, the server's
+// idle time grows as if nothing ran, so the server's own screen saver and DPMS turn the
+// displays off in their time.
+void tst_Program::neverKeepsTheDisplaysAwake()
+{
+    Run run({QStringLiteral("/s")});
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
+    QVERIFY(waitForFrames(probe, QRect(140, 140, 160, 120)));
+    const qint64 idleBefore = serverIdleMs();
+    QVERIFY2(idleBefore >= 0, "the X server does not report its idle time (MIT-SCREEN-SAVER)");
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(waitForFrames(probe, QRect(140, 140, 160, 120), 3));
+    QTest::qWait(int(qMax<qint64>(0, 2000 - waited.elapsed())));
+    const qint64 idleAfter = serverIdleMs();
+    QVERIFY2(idleAfter - idleBefore >= waited.elapsed() - 500,
+             qPrintable(QStringLiteral("idle %1 ms, then %2 ms, %3 ms later").arg(idleBefore).arg(idleAfter).arg(waited.elapsed())));
+    QVERIFY(run.isRunning());
+    run.terminate();
     QVERIFY(run.endsWithZero());
 }
 

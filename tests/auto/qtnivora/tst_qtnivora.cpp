@@ -1,5 +1,6 @@
 #include "nivoratest.h"
 
+#include "platform/displaypower.h"
 #include "render/qtgeometry.h"
 #include "render/qtnivora.h"
 #include "render/shadertime.h"
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 
 // The resource macros cannot be used inside a namespace.
@@ -96,6 +98,12 @@ qreal requestedRatio()
 {
     const QString factor = qEnvironmentVariable("NIVORA_TEST_SCALE_FACTOR");
     return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+// Paints that drew anything.
+int drawn(const CountingNivora &widget)
+{
+    return int(std::count_if(widget.draws.cbegin(), widget.draws.cend(), [](const QPair<bool, bool> &draw) { return draw.second; }));
 }
 
 int timerEvents(const CountingNivora &widget)
@@ -190,6 +198,9 @@ private slots:
     void pictureFillsFramebuffer();
     void brokenShadersStillRepaint();
     void movedToAnotherWindow();
+    void displaysAsleep_data();
+    void displaysAsleep();
+    void hiddenStaysStillWhenDisplaysWake();
 
 private:
     QString logPath() const { return QtApplication::instance()->logFile(); }
@@ -203,6 +214,7 @@ void tst_QtNivora::init()
 void tst_QtNivora::cleanup()
 {
     QFile::remove(logPath());
+    platform::DisplayPower::instance()->endStandIn();
 }
 
 // One logical inch high with the screen's aspect ratio, in integers. The test server's
@@ -597,6 +609,84 @@ void tst_QtNivora::movedToAnotherWindow()
     const qreal ratio = requestedRatio();
     QCOMPARE(uniformValue(*widget, "iResolution", 2), (QVector<float>{float(200 * ratio), float(100 * ratio)}));
     QVERIFY(!QFileInfo::exists(logPath()));
+}
+
+void tst_QtNivora::displaysAsleep_data()
+{
+    QTest::addColumn<platform::DisplayPower::State>("state");
+    QTest::addColumn<bool>("beforeShow");
+    QTest::newRow("off while shown") << platform::DisplayPower::Off << false;
+    QTest::newRow("off before shown") << platform::DisplayPower::Off << true;
+    QTest::newRow("dimmed while shown: still seen") << platform::DisplayPower::Dimmed << false;
+}
+
+// With every display off nothing is drawn and no repaint timer runs, also for a widget
+// shown while they are off. Dimmed displays are still seen. When they come back the
+// picture is where the clock of "iTime" says: the clock never stopped.
+void tst_QtNivora::displaysAsleep()
+{
+    QFETCH(platform::DisplayPower::State, state);
+    QFETCH(bool, beforeShow);
+    platform::DisplayPower *power = platform::DisplayPower::instance();
+    QVERIFY(power);
+    QCOMPARE(power->state(), platform::DisplayPower::On);
+
+    CountingNivora widget;
+    widget.resize(160, 90);
+    if (beforeShow)
+        power->standIn(state);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(widget.isValid());
+    if (!beforeShow) {
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= 3, 20000);
+        power->standIn(state);
+    }
+    QCOMPARE(power->state(), state);
+
+    int drawnBefore = drawn(widget);
+    if (state == platform::DisplayPower::Off) {
+        QVERIFY(power->allOff());
+        QVERIFY(repaintTimers(&widget).isEmpty());
+        // A paint asked for anyway (as an expose asks) draws nothing either. What does not
+        // come can only be seen by waiting.
+        const int ticks = timerEvents(widget);
+        widget.update();
+        QTest::qWait(1500);
+        QCOMPARE(timerEvents(widget), ticks);
+        QCOMPARE(drawn(widget), drawnBefore);
+        if (beforeShow)
+            QCOMPARE(drawnBefore, 0);
+        power->standIn(platform::DisplayPower::On);
+    }
+    QCOMPARE(repaintTimers(&widget).size(), 1);
+
+    const qint64 atLeast = widget.initialized.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= drawnBefore + 3, 20000);
+    const float time = uniformValue(widget, "iTime", 1).at(0); // of the latest frame
+    const qint64 atMost = widget.initializing.elapsed();
+    QVERIFY2(time >= ::shaderTime(atLeast) && time <= ::shaderTime(atMost),
+             qPrintable(QStringLiteral("iTime %1 s, expected %2 to %3 ms").arg(double(time)).arg(atLeast).arg(atMost)));
+}
+
+// A hidden widget has no repaint timer, and displays that come back on do not give it one.
+void tst_QtNivora::hiddenStaysStillWhenDisplaysWake()
+{
+    platform::DisplayPower *power = platform::DisplayPower::instance();
+    CountingNivora widget;
+    widget.resize(160, 90);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    power->standIn(platform::DisplayPower::Off);
+    widget.hide();
+    power->standIn(platform::DisplayPower::On);
+    QVERIFY(repaintTimers(&widget).isEmpty());
+    // Shown again while the displays are on, it paints.
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCOMPARE(repaintTimers(&widget).size(), 1);
+    const int drawnBefore = drawn(widget);
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= drawnBefore + 3, 20000);
 }
 
 NIVORA_TEST_MAIN(tst_QtNivora)

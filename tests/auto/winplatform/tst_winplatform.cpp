@@ -2,19 +2,89 @@
 
 #include "dialogs/qtdialogabout.h"
 #include "platform/appidentity.h"
+#include "platform/displaypower.h"
+#include "render/qtnivora.h"
 #include "windows/preview.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QImageReader>
-#include <QStyle>
 #include <QLabel>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+// The settings Windows reports in WM_POWERBROADCAST: the console display state (a DWORD,
+// 0 off, 1 on, 2 dimmed) and, for one that is no concern of the displays, the power source.
+const GUID consoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+const GUID powerSource = {0x5d3e9a59, 0xe9d5, 0x4b00, {0xa6, 0xbd, 0xff, 0x34, 0xff, 0x51, 0x65, 0x48}};
+
+// Delivers a power setting's new value to a window the way Windows reports it to a
+// window registered with RegisterPowerSettingNotification.
+void reportPowerSetting(quintptr window, const GUID &setting, DWORD value)
+{
+    alignas(POWERBROADCAST_SETTING) unsigned char message[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)] = {};
+    auto *report = reinterpret_cast<POWERBROADCAST_SETTING *>(message);
+    report->PowerSetting = setting;
+    report->DataLength = sizeof value;
+    std::memcpy(report->Data, &value, sizeof value);
+    SendMessageW(reinterpret_cast<HWND>(window), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(report));
+}
+
+bool isMessageOnlyWindow(quintptr window)
+{
+    HWND found = nullptr;
+    while ((found = FindWindowExW(HWND_MESSAGE, found, nullptr, nullptr))) {
+        if (found == reinterpret_cast<HWND>(window))
+            return true;
+    }
+    return false;
+}
+
+// The render widget, counting the paints that drew anything.
+class DrawCountingNivora : public QtNivora
+{
+public:
+    DrawCountingNivora()
+        : QtNivora(nullptr, Qt::WindowFlags())
+    {
+    }
+
+    int drawn = 0;
+
+protected:
+    void paintGL() override
+    {
+        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
+        GLuint query = 0;
+        gl->glGenQueries(1, &query);
+        gl->glBeginQuery(GL_SAMPLES_PASSED, query);
+        QtNivora::paintGL();
+        gl->glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        gl->glDeleteQueries(1, &query);
+        if (samples > 0)
+            ++drawn;
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -62,6 +132,7 @@ private slots:
     void setManualCloseAloneWritesNothing();
     void aboutRowsShowWhatWindowsReports();
     void previewEndsAsItsHostIsDestroyed();
+    void paintsFollowConsoleDisplayState();
 
 private:
     static QString registryPath();
@@ -270,6 +341,44 @@ void tst_WinPlatform::previewEndsAsItsHostIsDestroyed()
     const qint64 destroyedAt = report.value(QStringLiteral("host_destroyed_at")).toLongLong();
     QVERIFY(destroyedAt > 0);
     qInfo("the preview closed %lld ms after the host was destroyed", closedAt - destroyedAt);
+}
+
+// The window the platform layer registered for the console display state is a
+// message-only window of this process. Told there that the displays are off, the render
+// widget stops drawing and its repaint timer; dimmed and on, it draws again.
+void tst_WinPlatform::paintsFollowConsoleDisplayState()
+{
+    platform::DisplayPower *power = platform::DisplayPower::instance();
+    QVERIFY(power);
+    const quintptr window = power->reportWindow();
+    QVERIFY(window);
+    QVERIFY(isMessageOnlyWindow(window));
+
+    DrawCountingNivora widget;
+    widget.resize(160, 90);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY_WITH_TIMEOUT(widget.drawn >= 3, 20000);
+    const auto repaintTimers = [&widget] { return QAbstractEventDispatcher::instance()->registeredTimers(&widget).size(); };
+    QCOMPARE(repaintTimers(), 1);
+
+    reportPowerSetting(window, powerSource, 0);
+    QCOMPARE(power->state(), platform::DisplayPower::On);
+
+    for (const DWORD awake : {DWORD(2), DWORD(1)}) {
+        reportPowerSetting(window, consoleDisplayState, 0);
+        QCOMPARE(power->state(), platform::DisplayPower::Off);
+        QCOMPARE(repaintTimers(), 0);
+        // What does not come can only be seen by waiting.
+        const int drawn = widget.drawn;
+        QTest::qWait(1500);
+        QCOMPARE(widget.drawn, drawn);
+
+        reportPowerSetting(window, consoleDisplayState, awake);
+        QCOMPARE(power->state(), awake == 2 ? platform::DisplayPower::Dimmed : platform::DisplayPower::On);
+        QCOMPARE(repaintTimers(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.drawn >= drawn + 3, 20000);
+    }
 }
 
 NIVORA_TEST_MAIN(tst_WinPlatform)
