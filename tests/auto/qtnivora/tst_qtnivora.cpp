@@ -389,7 +389,9 @@ void tst_QtNivora::oneRepaintTimerHoweverOftenShown()
 void tst_QtNivora::uniforms_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("800x600") << QSize(800, 600);
+    // Sizes that fit, with a window frame, on the 960x540 that the 1920x1080 screen is at a
+    // ratio of 2: Windows keeps a top-level window inside its screen.
+    QTest::newRow("640x400") << QSize(640, 400);
     QTest::newRow("odd 333x201") << QSize(333, 201);
 }
 
