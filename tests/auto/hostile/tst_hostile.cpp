@@ -3,6 +3,7 @@
 // preview hosts that vanish at any moment, and a tear-down that cannot finish. Whatever
 // happens, the program ends by itself, on the user's key or on a repeated request to stop;
 // it never crashes and never hangs.
+#include "signalprocess.h"
 #include "x11probe.h"
 
 #include <QtTest>
@@ -325,7 +326,7 @@ void holdTearDownAtSave(QProcess &program, const QByteArray &display, const Sand
     X11Probe probe(display);
     QVERIFY2(waitForWindow(probe, program), "the settings dialog never appeared");
     OpenWatch lockRead(sandbox.settingsFile() + QStringLiteral(".lock"));
-    QVERIFY(::kill(pid_t(program.processId()), request) == 0);
+    QVERIFY2(signalProcess(program, request), "the program is not running");
     QVERIFY2(lockRead.waitForOpen(endTimeout), "the tear-down never reached the save");
     QVERIFY2(!ended(program, 0), "the tear-down was not held at the save");
 }
@@ -626,7 +627,7 @@ void tst_Hostile::xServerGoesAway()
     QTest::qWait(500); // let it draw a few frames
     // Writes to the socket of a server that has just gone raise SIGPIPE, sooner or later
     // depending on what the program was sending; the program has to live through it.
-    QVERIFY(::kill(pid_t(program.processId()), SIGPIPE) == 0);
+    QVERIFY2(signalProcess(program, SIGPIPE), "the program ended before its X server went away");
     QVERIFY2(!ended(program, 300), "SIGPIPE ended the program");
     server.stop();
     const bool end = ended(program, serverLossEndTimeout);
@@ -685,7 +686,7 @@ void tst_Hostile::secondRequestEndsAtOnce()
         return;
     }
 
-    QVERIFY(::kill(pid_t(program.processId()), request) == 0);
+    QVERIFY2(signalProcess(program, request), "the program is not running");
     const bool end = ended(program, atOnceTimeout);
     stopIfRunning(program);
     QVERIFY2(end, "the second request did not end the program");

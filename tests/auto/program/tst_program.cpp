@@ -1,6 +1,7 @@
 // The whole program as the screen-saver host runs it: the real binary as a child process
 // on a real X server, watched and driven from outside.
 #include "nivoratest.h"
+#include "signalprocess.h"
 #include "x11probe.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ public:
         }
     }
     qint64 pid() const { return process.processId(); }
+    bool sendSignal(int number) const { return signalProcess(process, number); }
     bool isRunning() const { return process.state() == QProcess::Running; }
     void terminate() { process.terminate(); }
     // True when the program ended by itself with exit code 0 within the timeout.
@@ -324,7 +326,7 @@ void tst_Program::sigintEndsLikeSigterm()
 {
     Run run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
-    QCOMPARE(::kill(pid_t(run.pid()), SIGINT), 0);
+    QVERIFY(run.sendSignal(SIGINT));
     QVERIFY(run.endsWithZero());
 }
 
