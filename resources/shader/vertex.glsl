@@ -37,9 +37,7 @@ void main()
     float t = hash(floor(5.0 * iTime));
     vec2 tgt = vec2(1.0, -1.0) + 4.0 * hash2(vec2(1.0, -1.0) + t) - 1.5;
     vec4 current = vec4(0.0);
-    // Gathered here and handed on below, each to its varying by a constant index: Mesa's
-    // llvmpipe on 128-bit vectors (a processor without AVX) corrupts its heap when an
-    // output is written through an index it works out at run time.
+    // Gathered here and handed on below, each to its varying by a constant index.
     vec4 pieces[10];
     for (int i = 0; i < 100; i++) {
         vec2 d = 0.05 * (vec2(-0.5, -1.0) + hash2(vec2(float(i), t)));
