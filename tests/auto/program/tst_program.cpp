@@ -1,7 +1,8 @@
 // The whole program as the screen-saver host runs it: the real binary as a child process
 // on a real X server, watched and driven from outside.
 #include "nivoratest.h"
-#include "signalprocess.h"
+#include "programrun.h"
+#include "twomonitorserver.h"
 #include "x11probe.h"
 
 #include <QDir>
@@ -26,63 +27,7 @@ const int startTimeout = 20000;
 const int exitTimeout = 15000;
 
 // In the tables: XSCREENSAVER_WINDOW is not set.
-const QString unset = QStringLiteral("(unset)");
-
-// One run of the program; a run still going when the test leaves is killed.
-class Run
-{
-public:
-    // What the program writes on standard error: passed on to the test's, or kept for
-    // errorLines().
-    enum class Errors { Forwarded, Kept };
-
-    // screenSaverWindow: the value of XSCREENSAVER_WINDOW, or `unset`; scaleFactor: the
-    // program's QT_SCALE_FACTOR, or empty for the test's own environment.
-    explicit Run(const QStringList &arguments, const QByteArray &display = QByteArray(),
-                 const QString &screenSaverWindow = unset, Errors errors = Errors::Forwarded,
-                 const QString &scaleFactor = QString())
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!display.isEmpty())
-            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.remove(QStringLiteral("XSCREENSAVER_WINDOW"));
-        if (screenSaverWindow != unset)
-            environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), screenSaverWindow);
-        if (!scaleFactor.isEmpty())
-            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(errors == Errors::Kept ? QProcess::ForwardedOutputChannel
-                                                             : QProcess::ForwardedChannels);
-        process.start(QString::fromLocal8Bit(qgetenv("NIVORA_BINARY")), arguments);
-        process.waitForStarted(startTimeout);
-    }
-    ~Run()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(exitTimeout);
-        }
-    }
-    qint64 pid() const { return process.processId(); }
-    bool sendSignal(int number) const { return signalProcess(process, number); }
-    bool isRunning() const { return process.state() == QProcess::Running; }
-    void terminate() { process.terminate(); }
-    // True when the program ended by itself with exit code 0 within the timeout.
-    bool endsWithZero(int timeout = exitTimeout)
-    {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeout))
-            return false;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-    // With Errors::Kept, once the program has ended: the lines it wrote on standard error.
-    QStringList errorLines()
-    {
-        return QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QProcess process;
-};
+const QString &unset = ProgramRun::unset;
 
 // Keys and buttons go through xdotool (XTEST), as a user's would; without a window
 // manager the keyboard focus follows the pointer. The pointer itself is moved by the probe.
@@ -200,7 +145,6 @@ class tst_Program : public QObject
 private slots:
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     // Which windows appear for which command line; every mode ends on SIGTERM with 0.
     void modes_data();
@@ -245,9 +189,8 @@ private:
     bool startTwoMonitors();
 
     X11Probe probe;
-    QScopedPointer<QProcess> twoMonitorServer;
+    TwoMonitorServer twoMonitors{startTimeout};
     QByteArray twoMonitorDisplay;
-    QTemporaryDir twoMonitorDir;
 };
 
 void tst_Program::init()
@@ -262,13 +205,6 @@ void tst_Program::cleanup()
     QFile::remove(settingsFile());
 }
 
-void tst_Program::cleanupTestCase()
-{
-    if (twoMonitorServer) {
-        twoMonitorServer->terminate();
-        twoMonitorServer->waitForFinished(exitTimeout);
-    }
-}
 
 void tst_Program::modes_data()
 {
@@ -301,7 +237,7 @@ void tst_Program::modes()
     QVERIFY(host);
     arguments.replaceInStrings(QStringLiteral("HOST"), QString::number(host));
 
-    Run run(arguments);
+    ProgramRun run(arguments);
     if (mode == QLatin1String("preview")) {
         QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
         QCOMPARE(probe.viewableChildren(host).first().geometry, hostRect);
@@ -324,7 +260,7 @@ void tst_Program::modes()
 
 void tst_Program::sigintEndsLikeSigterm()
 {
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QVERIFY(run.sendSignal(SIGINT));
     QVERIFY(run.endsWithZero());
@@ -335,7 +271,7 @@ void tst_Program::configurationSavesOnSigterm()
     // The dialog writes the option when it is destroyed: a terminated configuration run
     // must still get that far.
     QVERIFY(!QFile::exists(settingsFile()));
-    Run run({QStringLiteral("/c")});
+    ProgramRun run({QStringLiteral("/c")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     run.terminate();
     QVERIFY(run.endsWithZero());
@@ -363,7 +299,7 @@ void tst_Program::fullScreenUnderAWindowManager()
         }
     } stop{manager};
 
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableWindowsAnywhereOf(run.pid()).size(), 1, startTimeout);
     const X11Probe::Window window = probe.viewableWindowsAnywhereOf(run.pid()).first();
     QTRY_VERIFY_WITH_TIMEOUT(probe.hasNetWmState(window.id, "_NET_WM_STATE_FULLSCREEN"), startTimeout);
@@ -377,7 +313,7 @@ void tst_Program::fullScreenUnderAWindowManager()
 
 void tst_Program::pointerIsHidden()
 {
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(probe.cursorIsInvisible(), startTimeout);
     run.terminate();
@@ -422,7 +358,7 @@ void tst_Program::nothingButTheSkyFromTheFirstFrame()
     const QRect band(screenGeometry().center() - QPoint(32, 20), QSize(64, 40));
     QTRY_VERIFY(notTheSky(probe.grab(band)).startsWith(QStringLiteral("pixel 0 is #ff0000")));
 
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     // Every picture the band shows from the moment the window covers it until the animation
     // has drawn a few frames: whenever the first one comes, it is the sky of its moment.
     QVector<QByteArray> seen{probe.grab(band)};
@@ -459,7 +395,7 @@ void tst_Program::inputEnds()
 {
     QFETCH(QStringList, action);
     writeManualClose(false);
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QVERIFY(xdotool(action));
     QVERIFY(run.endsWithZero());
@@ -467,7 +403,7 @@ void tst_Program::inputEnds()
 
 void tst_Program::tenMovesDoNotEnd()
 {
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QVERIFY(waitForFrames(probe, QRect(140, 140, 160, 120)));
     for (int i = 1; i <= 10; ++i) {
@@ -480,7 +416,7 @@ void tst_Program::tenMovesDoNotEnd()
 
 void tst_Program::releasesAndWheelDoNotEnd()
 {
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("shift")}));
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
@@ -497,7 +433,7 @@ void tst_Program::releasesAndWheelDoNotEnd()
 void tst_Program::manualCloseIgnoresInput()
 {
     writeManualClose(true);
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     const quint32 window = probe.viewableWindowsOf(run.pid()).first().id;
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift"), QStringLiteral("q")}));
@@ -515,7 +451,7 @@ void tst_Program::manualCloseIgnoresInput()
 // displays off in their time.
 void tst_Program::neverKeepsTheDisplaysAwake()
 {
-    Run run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
     QVERIFY(waitForFrames(probe, QRect(140, 140, 160, 120)));
     const qint64 idleBefore = serverIdleMs();
@@ -537,7 +473,7 @@ void tst_Program::previewFillsHost()
     // Covered by modes(); here the host is not at the origin and not of a common size.
     const QRect hostRect(333, 211, 157, 93);
     const quint32 host = probe.createWindow(hostRect);
-    Run run({QStringLiteral("/p"), QString::number(host)});
+    ProgramRun run({QStringLiteral("/p"), QString::number(host)});
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
     QCOMPARE(probe.viewableChildren(host).first().geometry, hostRect);
     probe.destroy(host);
@@ -549,7 +485,7 @@ void tst_Program::previewFollowsItsHostsSizeAndEndsWithHost()
     const QRect hostRect(50, 60, 320, 200);
     // Red shows wherever the preview leaves the host uncovered.
     const quint32 host = probe.createWindow(hostRect, 0xff0000);
-    Run run({QStringLiteral("/p"), QString::number(host)});
+    ProgramRun run({QStringLiteral("/p"), QString::number(host)});
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
     const quint32 preview = probe.viewableChildren(host).first().id;
     QVERIFY(waitForSky(probe, hostRect));
@@ -580,7 +516,7 @@ void tst_Program::previewIgnoresInput()
 {
     const QRect hostRect(50, 60, 320, 200);
     const quint32 host = probe.createWindow(hostRect);
-    Run run({QStringLiteral("/p"), QString::number(host)});
+    ProgramRun run({QStringLiteral("/p"), QString::number(host)});
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
     probe.movePointer(hostRect.center());
     QVERIFY(!probe.cursorIsInvisible());
@@ -636,7 +572,7 @@ void tst_Program::previewFillsHostWhenScaled()
     for (QString &argument : arguments)
         argument = fill(argument);
 
-    Run run(arguments, QByteArray(), fill(screenSaverWindow), Run::Errors::Forwarded, QStringLiteral("2"));
+    ProgramRun run(arguments, QByteArray(), fill(screenSaverWindow), ProgramRun::Errors::Forwarded, QStringLiteral("2"));
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
     const quint32 preview = probe.viewableChildren(host).first().id;
     for (const QSize &size : {first, second}) {
@@ -668,7 +604,7 @@ void tst_Program::bogusHandleEnds()
         probe.destroy(gone);
         handle = QString::number(gone);
     }
-    Run run({QStringLiteral("/p"), handle});
+    ProgramRun run({QStringLiteral("/p"), handle});
     QVERIFY(run.endsWithZero());
 }
 
@@ -703,7 +639,7 @@ void tst_Program::hostArguments()
     for (QString &argument : arguments)
         argument = fill(argument);
 
-    Run run(arguments, QByteArray(), fill(screenSaverWindow));
+    ProgramRun run(arguments, QByteArray(), fill(screenSaverWindow));
     QTRY_COMPARE_WITH_TIMEOUT(probe.viewableChildren(host).size(), 1, startTimeout);
     QCOMPARE(probe.viewableChildren(host).first().geometry, hostRect);
     QVERIFY(waitForSky(probe, hostRect));
@@ -756,7 +692,7 @@ void tst_Program::hostArgumentsWithoutAWindowEnd()
     for (QString &argument : arguments)
         argument = fill(argument);
 
-    Run run(arguments, QByteArray(), fill(screenSaverWindow), Run::Errors::Kept);
+    ProgramRun run(arguments, QByteArray(), fill(screenSaverWindow), ProgramRun::Errors::Kept);
     QVERIFY(run.endsWithZero());
     // One line says why, in the way of command-line programs: "nivora: ...".
     const QStringList lines = run.errorLines();
@@ -768,18 +704,7 @@ void tst_Program::hostArgumentsWithoutAWindowEnd()
 
 bool tst_Program::startTwoMonitors()
 {
-    if (twoMonitorServer)
-        return !twoMonitorDisplay.isEmpty();
-    twoMonitorServer.reset(new QProcess);
-    twoMonitorServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    twoMonitorServer->start(QString::fromLocal8Bit(qgetenv("NIVORA_SOURCE_DIR")) + "/tests/common/xorg-two-monitors.sh",
-                            {twoMonitorDir.path()});
-    while (twoMonitorServer->waitForReadyRead(startTimeout)) {
-        if (twoMonitorServer->canReadLine()) {
-            twoMonitorDisplay = twoMonitorServer->readLine().trimmed();
-            break;
-        }
-    }
+    twoMonitorDisplay = twoMonitors.display();
     return !twoMonitorDisplay.isEmpty();
 }
 
@@ -788,7 +713,7 @@ void tst_Program::twoScreensTwoWindows()
     if (!startTwoMonitors())
         QSKIP("No two-monitor X server: Xorg with the dummy driver did not start (needs root or Xorg.wrap rights)");
     X11Probe server(twoMonitorDisplay);
-    Run run({QStringLiteral("/s")}, twoMonitorDisplay);
+    ProgramRun run({QStringLiteral("/s")}, twoMonitorDisplay);
     QTRY_COMPARE_WITH_TIMEOUT(server.viewableWindowsOf(run.pid()).size(), 2, startTimeout);
     QVector<QRect> covered;
     for (const X11Probe::Window &window : server.viewableWindowsOf(run.pid()))
@@ -805,7 +730,7 @@ void tst_Program::twoScreensEleventhMoveOverEither()
         QSKIP("No two-monitor X server: Xorg with the dummy driver did not start (needs root or Xorg.wrap rights)");
     X11Probe server(twoMonitorDisplay);
     server.movePointer(QPoint(100, 100));
-    Run run({QStringLiteral("/s")}, twoMonitorDisplay);
+    ProgramRun run({QStringLiteral("/s")}, twoMonitorDisplay);
     QTRY_COMPARE_WITH_TIMEOUT(server.viewableWindowsOf(run.pid()).size(), 2, startTimeout);
     QVERIFY(waitForFrames(server, QRect(40, 40, 160, 120)));
     // Ten moves over each window: each window counts its own.
@@ -824,7 +749,7 @@ void tst_Program::twoScreensManualCloseEndsWithLastWindow()
         QSKIP("No two-monitor X server: Xorg with the dummy driver did not start (needs root or Xorg.wrap rights)");
     writeManualClose(true);
     X11Probe server(twoMonitorDisplay);
-    Run run({QStringLiteral("/s")}, twoMonitorDisplay);
+    ProgramRun run({QStringLiteral("/s")}, twoMonitorDisplay);
     QTRY_COMPARE_WITH_TIMEOUT(server.viewableWindowsOf(run.pid()).size(), 2, startTimeout);
     const QVector<X11Probe::Window> windows = server.viewableWindowsOf(run.pid());
 

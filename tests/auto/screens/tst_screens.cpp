@@ -2,13 +2,14 @@
 // server with the dummy driver's outputs, which xrandr switches, moves and resizes as
 // plugging, unplugging and a monitor's sleep would.
 #include "nivoratest.h"
+#include "programrun.h"
+#include "twomonitorserver.h"
 #include "x11probe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -48,41 +49,6 @@ Q_DECLARE_METATYPE(QVector<Step>)
 
 namespace {
 
-// One run of the program on the given display; a run still going when the test leaves is
-// killed.
-class Run
-{
-public:
-    Run(const QStringList &arguments, const QByteArray &display)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QString::fromLocal8Bit(qgetenv("NIVORA_BINARY")), arguments);
-        process.waitForStarted(startTimeout);
-    }
-    ~Run()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(exitTimeout);
-        }
-    }
-    qint64 pid() const { return process.processId(); }
-    bool isRunning() const { return process.state() == QProcess::Running; }
-    // True when the program ended by itself with exit code 0 within the timeout.
-    bool endsWithZero()
-    {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(exitTimeout))
-            return false;
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
-
-private:
-    QProcess process;
-};
-
 bool runTool(const QString &tool, const QStringList &arguments, const QByteArray &display)
 {
     QProcess process;
@@ -105,22 +71,21 @@ bool xrandr(const QString &arguments, const QByteArray &display)
         && runTool(QStringLiteral("xrandr"), {QStringLiteral("--query")}, display);
 }
 
-// The geometries of the program's viewable top-level windows, in a fixed order.
-QVector<QRect> windowsOf(const X11Probe &probe, qint64 pid)
-{
-    QVector<QRect> rects;
-    for (const X11Probe::Window &window : probe.viewableWindowsOf(pid))
-        rects.append(window.geometry);
-    std::sort(rects.begin(), rects.end(),
-              [](const QRect &a, const QRect &b) { return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y()); });
-    return rects;
-}
-
+// Rectangles in a fixed order: by position, left to right, then top to bottom.
 QVector<QRect> sorted(QVector<QRect> rects)
 {
     std::sort(rects.begin(), rects.end(),
               [](const QRect &a, const QRect &b) { return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y()); });
     return rects;
+}
+
+// The geometries of the program's viewable top-level windows, in that order.
+QVector<QRect> windowsOf(const X11Probe &probe, qint64 pid)
+{
+    QVector<QRect> rects;
+    for (const X11Probe::Window &window : probe.viewableWindowsOf(pid))
+        rects.append(window.geometry);
+    return sorted(rects);
 }
 
 quint32 windowAt(const X11Probe &probe, qint64 pid, const QRect &geometry)
@@ -202,23 +167,13 @@ private slots:
     void inputHidesEveryWindowFirst();
 
 private:
-    QScopedPointer<QProcess> server;
+    TwoMonitorServer server{startTimeout};
     QByteArray display;
-    QTemporaryDir serverDir;
 };
 
 void tst_Screens::initTestCase()
 {
-    server.reset(new QProcess);
-    server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server->start(QString::fromLocal8Bit(qgetenv("NIVORA_SOURCE_DIR")) + "/tests/common/xorg-two-monitors.sh",
-                  {serverDir.path()});
-    while (server->waitForReadyRead(startTimeout)) {
-        if (server->canReadLine()) {
-            display = server->readLine().trimmed();
-            break;
-        }
-    }
+    display = server.display();
     if (display.isEmpty())
         QSKIP("No two-monitor X server: Xorg with the dummy driver did not start (needs root or Xorg.wrap rights)");
     // An upright mode for the second output: the geometry a monitor turned on its side
@@ -241,10 +196,6 @@ void tst_Screens::init()
 void tst_Screens::cleanupTestCase()
 {
     QFile::remove(settingsFile());
-    if (server) {
-        server->terminate();
-        server->waitForFinished(exitTimeout);
-    }
 }
 
 void tst_Screens::windowsFollowTheMonitors_data()
@@ -312,7 +263,7 @@ void tst_Screens::windowsFollowTheMonitors()
         expected.clear();
     }
 
-    Run run({QStringLiteral("/s")}, display);
+    ProgramRun run({QStringLiteral("/s")}, display);
     QTRY_COMPARE_WITH_TIMEOUT(describe(windowsOf(probe, run.pid())), describe(sorted(expected)), startTimeout);
     for (const QRect &monitor : qAsConst(expected))
         QVERIFY(waitForSky(probe, monitor));
@@ -376,7 +327,7 @@ void tst_Screens::inputHidesEveryWindowFirst()
     if (display.isEmpty())
         QSKIP("No two-monitor X server");
     X11Probe probe(display);
-    Run run({QStringLiteral("/s")}, display);
+    ProgramRun run({QStringLiteral("/s")}, display);
     QTRY_COMPARE_WITH_TIMEOUT(describe(windowsOf(probe, run.pid())), describe({leftMonitor, rightMonitor}), startTimeout);
     QVERIFY(waitForSky(probe, leftMonitor));
     QVERIFY(waitForSky(probe, rightMonitor));
