@@ -1,4 +1,5 @@
 #include "nivoratest.h"
+#include "samplesdrawn.h"
 
 #include "platform/displaypower.h"
 #include "render/qtgeometry.h"
@@ -64,17 +65,9 @@ protected:
     void paintGL() override
     {
         // Whether this paint drew anything, and whether the window was on the screen.
-        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
-        GLuint query = 0;
-        gl->glGenQueries(1, &query);
-        gl->glBeginQuery(GL_SAMPLES_PASSED, query);
-        QtNivora::paintGL();
-        gl->glEndQuery(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
-        gl->glDeleteQueries(1, &query);
+        const bool drew = samplesDrawn([this] { QtNivora::paintGL(); });
         const bool exposed = windowHandle() && windowHandle()->isExposed();
-        draws.append({exposed, samples > 0});
+        draws.append({exposed, drew});
         ++paints;
     }
 

@@ -1,4 +1,5 @@
 #include "nivoratest.h"
+#include "samplesdrawn.h"
 
 #include "dialogs/qtdialogabout.h"
 #include "platform/appidentity.h"
@@ -11,8 +12,6 @@
 #include <QFormLayout>
 #include <QImageReader>
 #include <QLabel>
-#include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -70,16 +69,7 @@ public:
 protected:
     void paintGL() override
     {
-        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
-        GLuint query = 0;
-        gl->glGenQueries(1, &query);
-        gl->glBeginQuery(GL_SAMPLES_PASSED, query);
-        QtNivora::paintGL();
-        gl->glEndQuery(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        gl->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
-        gl->glDeleteQueries(1, &query);
-        if (samples > 0)
+        if (samplesDrawn([this] { QtNivora::paintGL(); }))
             ++drawn;
     }
 };
