@@ -1,4 +1,5 @@
 #include "app/qtapplication.h"
+#include "app/usagetext.h"
 #include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
 #include "platform/displaywatch.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QScopedPointer>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -28,10 +30,34 @@ void reportUnusableHost(const platform::CommandLine &commandLine)
     std::fflush(stderr);
 }
 
+// --help and --version answer on standard output, before anything opens a display.
+bool answerInformationRequest(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString text;
+    switch (platform::readInformationRequest(arguments)) {
+    case platform::Information::None:
+        return false;
+    case platform::Information::Help:
+        text = usageText();
+        break;
+    case platform::Information::Version:
+        text = versionText();
+        break;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (answerInformationRequest(argc, argv))
+        return 0;
     QtApplication application(argc, argv);
     platform::quitOnTerminationRequest();
     platform::endWithDisplayServer();

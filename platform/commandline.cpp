@@ -145,4 +145,16 @@ CommandLine readCommandLine(const QStringList &arguments, const std::optional<QS
     return line;
 }
 
+Information readInformationRequest(const QStringList &arguments, HostConventions conventions)
+{
+    if (conventions != HostConventions::WindowsAndX11 || arguments.size() < 2)
+        return Information::None;
+    const QString &first = arguments.at(1);
+    if (first == QLatin1String("-h") || first == QLatin1String("--help"))
+        return Information::Help;
+    if (first == QLatin1String("--version"))
+        return Information::Version;
+    return Information::None;
+}
+
 } // namespace platform

@@ -61,6 +61,15 @@ CommandLine readCommandLine(const QStringList &arguments, const std::optional<QS
 // X11, the environment's XSCREENSAVER_WINDOW.
 CommandLine readCommandLine(const QStringList &arguments);
 
+// A request for information instead of a mode, as Linux users type it: -h or --help, or
+// --version, as the first argument. The Windows conventions have none (there /h opens the
+// dialog like any other argument).
+enum class Information { None, Help, Version };
+Information readInformationRequest(const QStringList &arguments, HostConventions conventions);
+
+// The same for this process, with the conventions of the build's window system.
+Information readInformationRequest(const QStringList &arguments);
+
 } // namespace platform
 
 #endif

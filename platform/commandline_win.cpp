@@ -7,4 +7,9 @@ CommandLine readCommandLine(const QStringList &arguments)
     return readCommandLine(arguments, std::nullopt, HostConventions::Windows);
 }
 
+Information readInformationRequest(const QStringList &arguments)
+{
+    return readInformationRequest(arguments, HostConventions::Windows);
+}
+
 } // namespace platform

@@ -13,4 +13,9 @@ CommandLine readCommandLine(const QStringList &arguments)
     return readCommandLine(arguments, screenSaverWindow, HostConventions::WindowsAndX11);
 }
 
+Information readInformationRequest(const QStringList &arguments)
+{
+    return readInformationRequest(arguments, HostConventions::WindowsAndX11);
+}
+
 } // namespace platform

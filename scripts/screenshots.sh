@@ -52,6 +52,18 @@ wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; e
 wine reg add 'HKLM\SOFTWARE\Microsoft\Cryptography' /v MachineGuid /t REG_SZ \
   /d '(masked in this picture)' /f >/dev/null
 wineserver -w
+# A new prefix reports Windows 7, and the about dialog's system row would read so; the
+# pictures show the Windows that users have today.
+wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f >/dev/null
+wineserver -w
+windows_version=$(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -o 'Windows [0-9.]*' || true)
+case "$windows_version" in
+  "Windows 10."*) ;;
+  *)
+    echo "screenshots.sh: the Wine prefix reports '$windows_version', not Windows 10" >&2
+    exit 1
+    ;;
+esac
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds or time is up.
 wait_until() {

@@ -8,6 +8,8 @@
 #   NIVORA_FUZZ_SEED  random seed (default 1, so that a failing CI run can be repeated)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib/results.sh
+. "$root/scripts/lib/results.sh"
 build="$root/build-fuzz"
 runs=${NIVORA_FUZZ_RUNS:-100000}
 seed=${NIVORA_FUZZ_SEED:-1}
@@ -18,6 +20,7 @@ cmake --build "$build" --target nivora_fuzzers -j2 >/dev/null
 
 work=$(mktemp -d /tmp/nivora-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+rm -rf "$build/artifacts"
 mkdir -p "$build/artifacts"
 # The settings target writes a file for every input; a memory file system keeps the disk
 # out of the time budget.
@@ -40,10 +43,20 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
        -artifact_prefix="$build/artifacts/$name-" "$work/$name" "$corpus" >"$log" 2>&1 \
      && grep -q "^Done $runs runs" "$log"; then
     echo "fuzz_$name: $runs inputs, no finding ($((SECONDS - start)) s)"
+    results_record passed "fuzz_$name"
     passed=$((passed + 1))
   else
-    echo "fuzz_$name: FAILED" >&2
+    # What libFuzzer or a sanitizer called the finding, for the test command's summary,
+    # and the input itself, so that a finding on another machine can be replayed here.
+    finding=$(grep -m1 -E '^==[0-9]+== ?ERROR|^SUMMARY: |deadly signal|ALARM|out-of-memory|runtime error' "$log" \
+      || echo "no finding reported; see the log")
+    echo "fuzz_$name: FAILED: $finding" >&2
     tail -n 60 "$log" >&2
+    for artifact in "$build/artifacts/$name-"*; do
+      [ -f "$artifact" ] || continue
+      echo "fuzz_$name: input $(basename "$artifact") (base64): $(head -c 65536 "$artifact" | base64 -w0)" >&2
+    done
+    results_record failed "fuzz_$name" "$finding"
     failed=$((failed + 1))
   fi
 done

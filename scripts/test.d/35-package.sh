@@ -119,6 +119,13 @@ check "man page: the modes, the host arguments, the setting file and ~/.xscreens
 for text in '/s' '--window-id' 'Software/nivora.conf' '/usr/libexec/xscreensaver'; do
   check "man page mentions $text" grep -Fq -- "$text" "$work/man.txt"
 done
+check "man page mentions --help and --version" grep -q -- '--help.*--version' "$work/man.txt"
+# A quote that shows in the formatted text is one that the source spells \(dq; any other
+# is an argument of a request quoted wrongly, which man --warnings does not report.
+shown_quotes=$(tr -cd '"' <"$work/man.txt" | wc -c)
+meant_quotes=$(zcat "$man" | grep -o '\\(dq' | wc -l || true)
+check "man page shows no stray quote ($shown_quotes shown, $meant_quotes meant)" \
+  test "$shown_quotes" -le "$meant_quotes"
 check "lexgrog reads the name line" \
   test "$(lexgrog "$man")" = "$man: \"nivora - sky-and-lightning screen saver on OpenGL\""
 

@@ -63,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (windows.host != (mode == platform::Mode::Preview ? platform::hostHandle(arguments.at(2)) : 0))
         std::abort();
 
+    // -h, --help and --version count as the first argument only, and only on X11.
+    if (platform::readInformationRequest(arguments, platform::HostConventions::Windows) != platform::Information::None)
+        std::abort();
+    const QString first = arguments.size() > 1 ? arguments.at(1) : QString();
+    const bool asksForInformation = first == QLatin1String("-h") || first == QLatin1String("--help")
+        || first == QLatin1String("--version");
+    if ((platform::readInformationRequest(arguments, platform::HostConventions::WindowsAndX11)
+         != platform::Information::None) != asksForInformation)
+        std::abort();
+
     const platform::CommandLine x11 =
         platform::readCommandLine(arguments, screenSaverWindow, platform::HostConventions::WindowsAndX11);
     bool hostArguments = false;

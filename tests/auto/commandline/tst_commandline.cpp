@@ -3,10 +3,12 @@
 #include <QtTest>
 
 using platform::HostConventions;
+using platform::Information;
 using platform::Mode;
 
 Q_DECLARE_METATYPE(platform::Mode)
 Q_DECLARE_METATYPE(platform::HostConventions)
+Q_DECLARE_METATYPE(platform::Information)
 
 namespace {
 
@@ -40,6 +42,8 @@ private slots:
     void readCommandLineKeepsTheModes();
     void readCommandLine_data();
     void readCommandLine();
+    void readInformationRequest_data();
+    void readInformationRequest();
 };
 
 void tst_CommandLine::selectMode_data()
@@ -306,6 +310,49 @@ void tst_CommandLine::readCommandLine()
         QVERIFY2(line.hostSource.contains(QString::number(host, 16), Qt::CaseInsensitive)
                      || line.hostSource.contains(QString::number(host)),
                  qPrintable(line.hostSource));
+}
+
+void tst_CommandLine::readInformationRequest_data()
+{
+    QTest::addColumn<HostConventions>("conventions");
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<Information>("information");
+
+    const HostConventions x11 = HostConventions::WindowsAndX11;
+    const HostConventions windows = HostConventions::Windows;
+    QTest::newRow("-h") << x11 << QStringList{"-h"} << Information::Help;
+    QTest::newRow("--help") << x11 << QStringList{"--help"} << Information::Help;
+    QTest::newRow("--version") << x11 << QStringList{"--version"} << Information::Version;
+    QTest::newRow("--help, more after it") << x11 << QStringList{"--help", "/s"} << Information::Help;
+    QTest::newRow("--help before a host argument") << x11 << QStringList{"--help", "--root"} << Information::Help;
+    // Only the first argument is read, and only as written.
+    QTest::newRow("--help second") << x11 << QStringList{"/s", "--help"} << Information::None;
+    QTest::newRow("--version second") << x11 << QStringList{"--root", "--version"} << Information::None;
+    QTest::newRow("--HELP") << x11 << QStringList{"--HELP"} << Information::None;
+    QTest::newRow("-help") << x11 << QStringList{"-help"} << Information::None;
+    QTest::newRow("-H") << x11 << QStringList{"-H"} << Information::None;
+    QTest::newRow("-v") << x11 << QStringList{"-v"} << Information::None;
+    QTest::newRow("--versions") << x11 << QStringList{"--versions"} << Information::None;
+    QTest::newRow("/h") << x11 << QStringList{"/h"} << Information::None;
+    QTest::newRow("/s") << x11 << QStringList{"/s"} << Information::None;
+    QTest::newRow("none") << x11 << QStringList{} << Information::None;
+    // A .scr has no such convention: there every one of these opens the dialog.
+    QTest::newRow("Windows: -h") << windows << QStringList{"-h"} << Information::None;
+    QTest::newRow("Windows: --help") << windows << QStringList{"--help"} << Information::None;
+    QTest::newRow("Windows: --version") << windows << QStringList{"--version"} << Information::None;
+}
+
+void tst_CommandLine::readInformationRequest()
+{
+    QFETCH(HostConventions, conventions);
+    QFETCH(QStringList, arguments);
+    QFETCH(Information, information);
+
+    QCOMPARE(platform::readInformationRequest(QStringList{programPath} + arguments, conventions), information);
+    // A request for information never changes what the same line means as a mode.
+    if (information == Information::None)
+        return;
+    QCOMPARE(platform::selectMode(QStringList{programPath} + arguments), Mode::Configuration);
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

@@ -149,6 +149,8 @@ private slots:
     // Which windows appear for which command line; every mode ends on SIGTERM with 0.
     void modes_data();
     void modes();
+    void helpAndVersion_data();
+    void helpAndVersion();
     void sigintEndsLikeSigterm();
     void configurationSavesOnSigterm();
 
@@ -224,6 +226,8 @@ void tst_Program::modes_data()
     QTest::newRow("/c") << QStringList{"/c"} << "configuration";
     QTest::newRow("/c:4242") << QStringList{"/c:4242"} << "configuration";
     QTest::newRow("/c HOST") << QStringList{"/c", "HOST"} << "configuration";
+    QTest::newRow("/c --help") << QStringList{"/c", "--help"} << "configuration";
+    QTest::newRow("-H") << QStringList{"-H"} << "configuration";
     QTest::newRow("none") << QStringList{} << "configuration";
 }
 
@@ -256,6 +260,51 @@ void tst_Program::modes()
     run.terminate();
     QVERIFY(run.endsWithZero());
     probe.destroy(host);
+}
+
+void tst_Program::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("shown"); // what standard output holds, in this order
+
+    const QStringList usage{"Usage: nivora", "/s", "/p WINDOW", "--root", "--window-id",
+                            "$XDG_CONFIG_HOME/Software/nivora.conf", "nivora.log",
+                            "$XDG_STATE_HOME/nivora/nivora.log"};
+    QTest::newRow("-h") << QStringList{"-h"} << usage;
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("--help /s") << QStringList{"--help", "/s"} << usage;
+    QTest::newRow("--version") << QStringList{"--version"}
+                               << QStringList{QLatin1String("nivora " NIVORA_VERSION_TEXT "\n")};
+}
+
+// The answer comes on standard output with exit code 0, before anything opens a display:
+// here there is none to open.
+void tst_Program::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, shown);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromLocal8Bit(qgetenv("NIVORA_BINARY")), arguments);
+    QVERIFY(program.waitForFinished(exitTimeout));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    if (shown.size() == 1) {
+        QCOMPARE(output, shown.first());
+        return;
+    }
+    int at = 0;
+    for (const QString &text : shown) {
+        at = output.indexOf(text, at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + text));
+    }
+    QVERIFY(output.endsWith(QLatin1Char('\n')));
 }
 
 void tst_Program::sigintEndsLikeSigterm()

@@ -1,0 +1,39 @@
+#include "app/usagetext.h"
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: nivora [/c | /s | /p WINDOW]\n"
+        "       nivora --root | --window-id WINDOW\n"
+        "       nivora --help | --version\n"
+        "\n"
+        "Nivora, a screen saver: blue clouds drifting across a dark sky, and now and then\n"
+        "a lightning bolt, drawn with OpenGL.\n"
+        "\n"
+        "Modes (the second character of the first argument decides, in any letter case):\n"
+        "  /s              full screen on every monitor; a key, a click or moving the\n"
+        "                  mouse ends it, unless \"Manual close (ALT+F4)\" is on\n"
+        "  /p WINDOW       preview inside the window with that decimal X window id\n"
+        "  /c, or nothing  the settings dialog, with a live preview\n"
+        "\n"
+        "Screen-saver hosts (xscreensaver, MATE, xfce), in any position:\n"
+        "  --root          draw into the window named by XSCREENSAVER_WINDOW\n"
+        "  --window-id ID  draw into window ID (hexadecimal 0x1a00007, or decimal)\n"
+        "\n"
+        "As the first argument only:\n"
+        "  -h, --help      print this text and exit\n"
+        "  --version       print the version and exit\n"
+        "\n"
+        "The setting: ManualClose (true or false) in group [General] of\n"
+        "  $XDG_CONFIG_HOME/Software/nivora.conf (default ~/.config/Software/nivora.conf)\n"
+        "The log, written only when the graphics driver refuses the shaders:\n"
+        "  nivora.log next to the program when that folder is writable, otherwise\n"
+        "  $XDG_STATE_HOME/nivora/nivora.log (default ~/.local/state/nivora/nivora.log)\n"
+        "\n"
+        "See nivora(6).\n");
+}
+
+QString versionText()
+{
+    return QLatin1String("nivora " NIVORA_VERSION_TEXT "\n");
+}
