@@ -79,9 +79,9 @@ for doc in "$@"; do
         print NR "\t" target
         rest = substr(rest, RSTART + RLENGTH)
       }
-      if (match($0, /^ {0,3}\[[^]]+\]:[[:space:]]+[^[:space:]]+/)) {
+      if (match($0, /^ *\[[^]]+\]:[[:space:]]+[^[:space:]]+/)) {
         target = $0
-        sub(/^ {0,3}\[[^]]+\]:[[:space:]]+/, "", target)
+        sub(/^ *\[[^]]+\]:[[:space:]]+/, "", target)
         sub(/[[:space:]].*$/, "", target)
         sub(/^</, "", target); sub(/>$/, "", target)
         print NR "\t" target
