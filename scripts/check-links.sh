@@ -19,6 +19,7 @@ if [ $# -eq 0 ]; then
 fi
 
 # The text of a document with code blocks blanked and code spans removed, line for line.
+# shellcheck disable=SC2016 # the backticks are Markdown's, not the shell's
 prose() {
   awk '/^[[:space:]]*```/ { fenced = !fenced; print ""; next } { print fenced ? "" : $0 }' "$1" |
     sed -e 's/``[^`]*``//g' -e 's/`[^`]*`//g'
