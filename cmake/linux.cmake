@@ -54,22 +54,24 @@ add_custom_command(OUTPUT ${icons}
   COMMENT "Drawing the hicolor icons")
 
 # The manual page and the change log, compressed as Debian keeps them (-n: no time stamp
-# inside, so an unchanged file packs the same every time).
+# inside, so an unchanged file packs the same every time). The change log is made from
+# CHANGELOG.md, and the build stops when its newest version is not the project's.
 find_program(NIVORA_GZIP gzip)
 if(NOT NIVORA_GZIP)
   message(FATAL_ERROR "gzip is needed to build the manual page and the change log")
 endif()
-set(compressed)
-foreach(pair "nivora.6|nivora.6.gz" "changelog|changelog.gz")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 source)
-  list(GET pair 1 target)
-  add_custom_command(OUTPUT ${linux_out}/${target}
-    COMMAND ${NIVORA_GZIP} -9 -n -c ${linux_dir}/${source} > ${linux_out}/${target}
-    DEPENDS ${linux_dir}/${source}
-    VERBATIM)
-  list(APPEND compressed ${linux_out}/${target})
-endforeach()
+add_custom_command(OUTPUT ${linux_out}/nivora.6.gz
+  COMMAND ${NIVORA_GZIP} -9 -n -c ${linux_dir}/nivora.6 > ${linux_out}/nivora.6.gz
+  DEPENDS ${linux_dir}/nivora.6
+  VERBATIM)
+add_custom_command(OUTPUT ${linux_out}/changelog.gz
+  COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/debchangelog.sh ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_VERSION} ${NIVORA_PACKAGE_MAINTAINER} > ${linux_out}/changelog
+  COMMAND ${NIVORA_GZIP} -9 -n -c ${linux_out}/changelog > ${linux_out}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debchangelog.sh
+  COMMENT "Writing the Debian change log from CHANGELOG.md"
+  VERBATIM)
+set(compressed ${linux_out}/nivora.6.gz ${linux_out}/changelog.gz)
 add_custom_target(nivora_linux_data ALL DEPENDS ${icons} ${compressed})
 
 # The link from bin/ to the program, relative so that it holds under any prefix.

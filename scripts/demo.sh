@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the screen saver. With a display it opens the configuration
-# dialog (pass /s for full screen); without one it runs full screen on a virtual X server,
-# saves a screenshot and says where it is.
+# Sets up, builds and runs the screen saver: installs only what building and running the
+# program needs (scripts/install-deps.sh --program) and builds only the program, without the
+# test suites, into build-demo/. With a display it opens the configuration dialog (pass /s
+# for full screen); without one it runs full screen on a virtual X server, saves a screenshot
+# and says where it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build"
+build="$root/build-demo"
+"$root/scripts/install-deps.sh" --program
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DNIVORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target nivora -j"$(nproc)"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$root/build/nivora" "$@"
+  exec "$build/nivora" "$@"
 fi
 
 out="$root/out"
@@ -27,7 +31,7 @@ export DISPLAY=$xvfb_display
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
 
-"$root/build/nivora" /s &
+"$build/nivora" /s &
 app=$!
 # Wait for the sky to be on screen (the software renderer may take a while on a busy
 # machine), then keep the screenshot.
@@ -45,6 +49,7 @@ if [ "$shown" != 1 ]; then
   echo "nothing was drawn on the virtual display within 90 s" >&2
   exit 1
 fi
+echo "The sky is on the virtual display after ${SECONDS} s."
 sleep 2
 import -window root "$out/nivora-screen.png"
 # Any key ends the screen saver.

@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Nivora needs.
-# Safe to run again; uses sudo when not run as root.
-#   scripts/install-deps.sh           everything
-#   scripts/install-deps.sh package   only what building the Debian package and checking it
-#                                     needs (scripts/package.sh)
+# Installs the Debian packages that Nivora needs. Safe to run again; uses sudo when not run
+# as root.
+#   scripts/install-deps.sh             everything: building, running and testing (scripts/test.sh)
+#   scripts/install-deps.sh --program   only what building and running the program needs, and
+#                                       showing it on a virtual X server (scripts/demo.sh)
+#   scripts/install-deps.sh --package   only what building the Debian package and checking it
+#                                       needs (scripts/package.sh)
+# Everything includes both smaller sets.
 set -euo pipefail
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev)
+# run: a virtual X server with GLX and Mesa's software rasteriser; and for the demo without a
+# display of its own: whether there is a display, a key press, the screenshot
+run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
 # archive (zip, unzip)
 package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip)
 
 case "${1:-all}" in
-  package) packages=("${build[@]}" "${package[@]}") ;;
-  all)
+  program | --program) packages=("${build[@]}" "${run[@]}") ;;
+  package | --package) packages=("${build[@]}" "${package[@]}") ;;
+  all | --all)
     packages=(
       "${build[@]}"
-      # run: a virtual X server with GLX and Mesa's software rasteriser
-      xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
-      # tests and demos: window inspection, input injection, a second-monitor X server, screenshots,
-      # a window manager
-      x11-utils x11-xserver-utils xdotool xserver-xorg-core xserver-xorg-video-dummy imagemagick openbox
+      "${run[@]}"
+      xauth mesa-utils
+      # tests: a second-monitor X server, xrandr, a window manager
+      x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy openbox
       # sanitizer and fuzzer builds
       clang libclang-rt-14-dev
       # the test's own host window (tests/hosts/), built with the tests; the X server's idle
@@ -36,7 +42,7 @@ case "${1:-all}" in
     )
     ;;
   *)
-    echo "usage: $0 [package]" >&2
+    echo "usage: $0 [--program | --package]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Nivora, dist/nivora_<version>_<arch>.deb (the version is the
 # project's, from CMakeLists.txt). Installs the Debian packages it needs first
-# (scripts/install-deps.sh package, with sudo when not root), builds the program alone in
+# (scripts/install-deps.sh --package, with sudo when not root), builds the program alone in
 # build-pkg/ (or $NIVORA_PACKAGE_BUILD_DIR) with Debian's hardening flags and packs it with
 # CPack for the prefix /usr. Safe to run again: an unchanged build is only packed anew, and
 # dist/ then holds this one package of Nivora. Prints the package's path.
@@ -16,7 +16,7 @@ build=${NIVORA_PACKAGE_BUILD_DIR:-$root/build-pkg}
 win_build=${NIVORA_WIN_BUILD_DIR:-$root/build-win}
 dist="$root/dist"
 
-"$root/scripts/install-deps.sh" package
+"$root/scripts/install-deps.sh" --package
 
 # dpkg-buildflags maps the current folder out of the debugging information.
 cd "$root"
