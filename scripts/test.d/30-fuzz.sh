@@ -36,12 +36,16 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
   mkdir -p "$work/$name"
   log="$work/$name.log"
   start=$SECONDS
-  if TMPDIR=$tmp XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
-     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     timeout 600 "$fuzzer" -runs="$runs" -seed="$seed" -timeout=10 -rss_limit_mb=4096 \
-       -artifact_prefix="$build/artifacts/$name-" "$work/$name" "$corpus" >"$log" 2>&1 \
-     && grep -q "^Done $runs runs" "$log"; then
+  status=0
+  TMPDIR=$tmp XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    timeout 600 "$fuzzer" -runs="$runs" -seed="$seed" -timeout=10 -rss_limit_mb=4096 \
+      -artifact_prefix="$build/artifacts/$name-" "$work/$name" "$corpus" >"$log" 2>&1 || status=$?
+  # libFuzzer ends its last round of mutations before it stops, so it may run a few inputs
+  # more than asked ("Done 100003 runs"), never fewer.
+  done_runs=$(sed -n 's/^Done \([0-9][0-9]*\) runs.*/\1/p' "$log" | tail -n1)
+  if [ "$status" -eq 0 ] && [ "${done_runs:-0}" -ge "$runs" ]; then
     echo "fuzz_$name: $runs inputs, no finding ($((SECONDS - start)) s)"
     results_record passed "fuzz_$name"
     passed=$((passed + 1))
@@ -49,7 +53,7 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
     # What libFuzzer or a sanitizer called the finding, for the test command's summary,
     # and the input itself, so that a finding on another machine can be replayed here.
     finding=$(grep -m1 -E '^==[0-9]+== ?ERROR|^SUMMARY: |deadly signal|ALARM|out-of-memory|runtime error' "$log" \
-      || echo "no finding reported; see the log")
+      || echo "exit code $status after ${done_runs:-no} completed runs; see the log")
     echo "fuzz_$name: FAILED: $finding" >&2
     tail -n 60 "$log" >&2
     for artifact in "$build/artifacts/$name-"*; do
