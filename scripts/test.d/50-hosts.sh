@@ -319,7 +319,15 @@ install_package() {
       fail "no copy of the nivora package $version that is installed; it stays, and the hosts are not tried"
       return 1
     fi
-    echo "   (nivora $version is installed: it goes back in place at the end)"
+    echo "   (nivora $version is installed: it goes now and comes back at the end)"
+    # Out first: apt-get takes a package of the version already installed for installed,
+    # and would leave the files of the one that was there.
+    touched=1
+    if ! DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq nivora >"$work/apt-purge.log" 2>&1; then
+      cat "$work/apt-purge.log" >&2
+      fail "apt-get purge of the nivora package $version that was installed"
+      return 1
+    fi
   fi
   touched=1
   if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt-install.log" 2>&1; then
