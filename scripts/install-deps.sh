@@ -37,8 +37,9 @@ case "${1:-all}" in
       libxcb-damage0-dev libxcb-screensaver0-dev
       "${package[@]}"
       # end to end with the real X11 screen-saver hosts (scripts/test.d/50-hosts.sh): the
-      # hosts, a private D-Bus session and settings for one of them, exit codes through strace
-      xscreensaver xscreensaver-gl mate-screensaver dbus-daemon libglib2.0-bin strace
+      # hosts, a private D-Bus session and settings for one of them, exit codes through strace,
+      # a copy of a nivora package installed before the stage to put back afterwards
+      xscreensaver xscreensaver-gl mate-screensaver dbus-daemon libglib2.0-bin strace dpkg-repack
     )
     ;;
   *)

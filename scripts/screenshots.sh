@@ -17,8 +17,12 @@ win_build=${NIVORA_WIN_BUILD_DIR:-$root/build-win}
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --target nivora_screenshots -j2
 
+# shellcheck source-path=SCRIPTDIR source=lib/wait.sh
+. "$root/scripts/lib/wait.sh"
 # shellcheck source-path=SCRIPTDIR source=lib/xvfb.sh
 . "$root/scripts/lib/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/screen.sh
+. "$root/scripts/lib/screen.sh"
 work=$(mktemp -d /tmp/nivora-shots.XXXXXX)
 cleanup() {
   set +e
@@ -65,32 +69,27 @@ case "$windows_version" in
     ;;
 esac
 
-# wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds or time is up.
-wait_until() {
-  local deadline=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
-# The visible X windows of Nivora.scr, as "id WIDTHxHEIGHT+X+Y" lines.
+# The visible X windows of Nivora.scr larger than 100x100, as "id WIDTHxHEIGHT+X+Y" lines.
 scr_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --class '^nivora\.scr$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT|X|Y)=')" || continue
-    [ "$WIDTH" -gt 100 ] && [ "$HEIGHT" -gt 100 ] && echo "$id ${WIDTH}x${HEIGHT}+$X+$Y"
-  done
+  local id geometry w h
+  while read -r id geometry; do
+    IFS='x+' read -r w h _ <<<"$geometry"
+    if [ "$w" -gt 100 ] && [ "$h" -gt 100 ]; then echo "$id $geometry"; fi
+  done < <(x_windows --onlyvisible --class '^nivora\.scr$')
 }
 one_window() { [ "$(scr_windows | wc -l)" = 1 ]; }
 two_windows() { [ "$(scr_windows | wc -l)" = 2 ]; }
-# brightness GEOMETRY: the mean brightness (0 to 1) of that part of the screen.
-brightness() { import -window root -crop "$1" +repage -format '%[fx:mean]' info: 2>/dev/null; }
-# sky GEOMETRY: that part of the screen shows the animation: not black, more blue than red.
-sky() {
-  local stats
-  stats=$(import -window root -crop "$1" +repage -format '%[fx:mean.b] %[fx:mean.r]' info: 2>/dev/null) || return 1
-  awk -v s="$stats" 'BEGIN { split(s, v, " "); exit !(v[1] > 0.004 && v[1] > v[2]) }'
+# picture GEOMETRY: a checksum of what that part of the screen shows.
+picture() { import -window root -crop "$1" +repage rgb:- 2>/dev/null | md5sum; }
+# painted GEOMETRY: that part of the screen shows the same as at the last call, and not
+# one flat colour: a window that has been drawn and is not being drawn any more.
+painted_last=""
+painted() {
+  local now
+  now=$(picture "$1")
+  [ "$now" = "$painted_last" ] && [ "$(import -window root -crop "$1" +repage -format '%[fx:standard_deviation > 0.01]' info: 2>/dev/null)" = 1 ] && return 0
+  painted_last=$now
+  return 1
 }
 
 wine "$work/scr/Nivora.scr" /c &
@@ -103,7 +102,7 @@ read -r setting geometry < <(scr_windows)
 IFS='x+' read -r w h x y <<<"$geometry"
 # The preview fills the top of the dialog, inside its margins.
 preview="$((w - 40))x$((h / 2 - 30))+$((x + 20))+$((y + 20))"
-if ! wait_until 90 sky "$preview"; then
+if ! wait_until 90 sky_on "$preview"; then
   echo "screenshots.sh: the preview of Nivora.scr /c shows no sky under Wine" >&2
   exit 1
 fi
@@ -126,7 +125,8 @@ if ! wait_until 30 two_windows; then
   exit 1
 fi
 read -r about geometry < <(scr_windows | grep -v "^$setting ")
-sleep 1
+# The dialog drawn in full: the same picture twice, 0.2 s apart.
+wait_until 10 painted "$geometry" || true
 import -window root -crop "$geometry" +repage "$root/docs/images/dialog-about-windows.png"
 echo "$root/docs/images/dialog-about-windows.png"
 xdotool windowfocus --sync "$about" 2>/dev/null || true
@@ -134,5 +134,4 @@ xdotool key --clearmodifiers Escape
 wait_until 20 one_window || true
 xdotool windowfocus --sync "$setting" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
-wait_until 20 bash -c "! kill -0 $scr_pid 2>/dev/null" || kill "$scr_pid" 2>/dev/null || true
-wait "$scr_pid" 2>/dev/null || true
+wait_exit 20 "$scr_pid"

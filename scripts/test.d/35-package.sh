@@ -12,6 +12,10 @@
 #     of another name: both keep the setting in nivora.conf.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib/results.sh
+. "$root/scripts/lib/results.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/wait.sh
+. "$root/scripts/lib/wait.sh"
 # shellcheck source-path=SCRIPTDIR source=../lib/xvfb.sh
 . "$root/scripts/lib/xvfb.sh"
 work=$(mktemp -d /tmp/nivora-package.XXXXXX)
@@ -23,9 +27,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-pass() { echo "PASS   : $*"; }
-fail() { echo "FAIL!  : $*"; failures=$((failures + 1)); }
 check() { # check WHAT COMMAND...: passes when COMMAND succeeds
   local what=$1
   shift
@@ -141,34 +142,28 @@ export DISPLAY=$xvfb_display LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 ln -s "$pkg/usr/libexec/xscreensaver/nivora" "$work/nivora-settings"
+# shown_or_ended PID: the program has a visible window, or has ended.
+shown_or_ended() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1 || not running "$1"; }
 for link in "$pkg/usr/bin/nivora" "$work/nivora-settings"; do
   config="$work/config-${link##*/}"
   XDG_CONFIG_HOME="$config" "$link" &
   app=$!
   shown=0
-  for _ in $(seq 1 300); do
-    if xdotool search --onlyvisible --pid "$app" >/dev/null 2>&1; then shown=1; break; fi
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -TERM "$app" 2>/dev/null || true
-  code=0
-  for _ in $(seq 1 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$app" 2>/dev/null; then
-    kill -KILL "$app"
-    code=timeout
+  if wait_until 60 shown_or_ended "$app" && xdotool search --onlyvisible --pid "$app" >/dev/null 2>&1; then
+    shown=1
   fi
-  wait "$app" || code=$?
+  kill -TERM "$app" 2>/dev/null || true
+  wait_exit 30 "$app"
   app=""
-  check "${link##*/} (link to the packaged program) shows the dialog and ends with 0 on SIGTERM" \
-    test "$shown" = 1 -a "$code" = 0
+  check "${link##*/} (link to the packaged program) shows the dialog and ends with 0 on SIGTERM (exit code $exit_code)" \
+    test "$shown" = 1 -a "$exit_code" = 0
   saved=$(cd "$config" 2>/dev/null && find . -type f | sort | tr '\n' ' ')
   check "${link##*/} saves its setting in Software/nivora.conf alone (found: ${saved:-nothing})" \
     test "$saved" = "./Software/nivora.conf "
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "package stage: $failures check(s) failed" >&2
+if ! checks_summary "package stage"; then
+  echo "package stage: $checks_failed check(s) failed" >&2
   exit 1
 fi
 echo "Package checks passed: $deb"

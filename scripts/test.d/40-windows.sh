@@ -21,17 +21,22 @@
 # archive, anything that goes wrong while setting up is a failure. One Wine prefix is
 # prepared per run, in a private temporary folder.
 #
+# Each end-to-end scenario is a function below with its own set-up (the option in the
+# registry, the program started) and tear-down (the program's end waited for, the option
+# taken away again).
+#
 # Environment: NIVORA_WIN_BUILD_DIR (default <repository>/build-win), NIVORA_JOBS (default 2).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${NIVORA_WIN_BUILD_DIR:-$root/build-win}
 jobs=${NIVORA_JOBS:-2}
+# shellcheck source-path=SCRIPTDIR source=../lib/results.sh
+. "$root/scripts/lib/results.sh"
 
 found=0
 why=$("$root/scripts/setup-mingw-qt.sh" --find-only) || found=$?
 if [ "$found" = 3 ]; then
-  echo "Windows tests SKIPPED: $why"
-  exit 77
+  stage_skipped "Windows tests" "$why"
 fi
 if [ "$found" != 0 ]; then
   echo "Windows tests FAILED: scripts/setup-mingw-qt.sh --find-only ended with $found: $why"
@@ -42,8 +47,12 @@ if ! qt_dir=$("$root/scripts/setup-mingw-qt.sh" | tail -n1) || [ ! -f "$qt_dir/l
   exit 1
 fi
 
+# shellcheck source-path=SCRIPTDIR source=../lib/wait.sh
+. "$root/scripts/lib/wait.sh"
 # shellcheck source-path=SCRIPTDIR source=../lib/xvfb.sh
 . "$root/scripts/lib/xvfb.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/screen.sh
+. "$root/scripts/lib/screen.sh"
 work=$(mktemp -d /tmp/nivora-wine.XXXXXX)
 pids=()
 cleanup() {
@@ -70,42 +79,13 @@ export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset QT_QPA_PLATFORM
 
-failures=0
-pass() { echo "PASS   : $*"; }
-fail() { echo "FAIL!  : $*"; failures=$((failures + 1)); }
-
-# wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds or time is up.
-wait_until() {
-  local deadline=$(($(date +%s) + $1))
-  shift
-  until "$@"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
-
-# wait_exit SECONDS PID: sets `code` to the exit code of a background program of this
-# shell, waiting for it at most SECONDS; 124 when it is still running then (it is killed).
-wait_exit() {
-  local seconds=$1 pid=$2
-  code=0
-  if ! wait_until "$seconds" bash -c "! kill -0 $pid 2>/dev/null"; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    code=124
-    return 0
-  fi
-  wait "$pid" || code=$?
-}
-
 # The largest visible X window of Nivora.scr as "id width height x y", if any.
 scr_window() {
-  local id best="" area=0 w h x y
-  for id in $(xdotool search --onlyvisible --class '^nivora\.scr$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT|X|Y)=')" || continue
-    w=$WIDTH h=$HEIGHT x=$X y=$Y
+  local id geometry best="" area=0 w h x y
+  while read -r id geometry; do
+    IFS='x+' read -r w h x y <<<"$geometry"
     if [ $((w * h)) -gt "$area" ]; then area=$((w * h)); best="$id $w $h $x $y"; fi
-  done
+  done < <(x_windows --onlyvisible --class '^nivora\.scr$')
   [ -n "$best" ] && echo "$best"
 }
 fullscreen_window() { local win id w h; win=$(scr_window) && read -r id w h _ <<<"$win" && [ "$w" -eq 1920 ] && [ "$h" -eq 1080 ]; }
@@ -122,12 +102,9 @@ press_on() {
 # The search is repeated for a moment when it finds nothing: xdotool gives it up when a
 # window vanishes while it walks the window tree, and Wine makes and drops windows of its own.
 press_on_scr_window() {
-  local win="" i
-  for ((i = 0; i < 10; i++)); do
-    win=$(scr_window) && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || return 0
+  local win=""
+  wait_until 2 scr_window >/dev/null || return 0
+  win=$(scr_window) || return 0
   press_on "${win%% *}" "$@"
 }
 # key_ends RUN PID: a key on the program's window ends the run PID, named RUN in the
@@ -136,7 +113,7 @@ key_ends() {
   local run=$1 pid=$2
   press_on_scr_window space
   wait_exit 20 "$pid"
-  if [ "$code" = 0 ]; then pass "$run ends on a key press with exit code 0"; else fail "$run after a key press: exit code $code"; fi
+  if [ "$exit_code" = 0 ]; then pass "$run ends on a key press with exit code 0"; else fail "$run after a key press: exit code $exit_code"; fi
 }
 # close_with_escape PID: Escape on the program's window until the program ends, at most
 # about 20 s: a key that comes before the dialog is active is lost.
@@ -144,47 +121,36 @@ close_with_escape() {
   local pid=$1 i
   for ((i = 0; i < 4; i++)); do
     press_on_scr_window Escape
-    wait_until 5 bash -c "! kill -0 $pid 2>/dev/null" && break
+    wait_until 5 not running "$pid" && break
   done
   wait_exit 1 "$pid"
 }
 # scr_windows PID: the visible X windows of that program as "id WIDTHxHEIGHT+X+Y" lines,
 # left to right.
-scr_windows() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT|X|Y)=')" || continue
-    echo "$id ${WIDTH}x${HEIGHT}+$X+$Y"
-  done | sort -t+ -k2,2n
-}
+scr_windows() { x_windows --onlyvisible --pid "$1" | sort -t+ -k2,2n; }
 # scr_layout PID: just the geometries of scr_windows, on one line.
 scr_layout() { scr_windows "$1" | cut -d' ' -f2 | paste -sd' '; }
 # windows_are PID LAYOUT: the program shows exactly those windows (as scr_layout puts them).
 windows_are() { [ "$(scr_layout "$1")" = "$2" ]; }
 
-# sky_in X Y WIDTH HEIGHT: that part of the screen shows the animation: not black, and
-# more blue than red.
-sky_in() {
-  local stats
-  import -window root "$work/screen.png" 2>/dev/null || return 1
-  stats=$(convert "$work/screen.png" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:mean.b] %[fx:mean.r]' info:) || return 1
-  awk -v s="$stats" 'BEGIN { split(s, v, " "); exit !(v[1] > 0.004 && v[1] > v[2]) }'
-}
-
 # frames_in GEOMETRY [COUNT]: waits (at most 30 s) until that part of the screen
 # (WIDTHxHEIGHT+X+Y) has changed COUNT times (default 2), that is until the program has
 # drawn that many new frames there.
 frames_in() {
-  local count=${2:-2} last now deadline=$(($(date +%s) + 30))
-  last=$(import -window root -crop "$1" rgb:- 2>/dev/null | md5sum)
-  while [ "$count" -gt 0 ]; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    now=$(import -window root -crop "$1" rgb:- 2>/dev/null | md5sum)
-    if [ "$now" != "$last" ]; then
-      last=$now
-      count=$((count - 1))
-    fi
-  done
+  frames_left=${2:-2}
+  frames_last=$(import -window root -crop "$1" rgb:- 2>/dev/null | md5sum)
+  wait_until 30 frame_counted "$1"
+}
+# frame_counted GEOMETRY: counts a change of that part of the screen since frames_in or the
+# last change; succeeds once frames_left changes have been counted.
+frame_counted() {
+  local now
+  now=$(import -window root -crop "$1" rgb:- 2>/dev/null | md5sum)
+  if [ "$now" != "$frames_last" ]; then
+    frames_last=$now
+    frames_left=$((frames_left - 1))
+  fi
+  [ "$frames_left" -le 0 ]
 }
 
 # The option as Wine's registry holds it ("REG_SZ true"); empty when it is not there.
@@ -192,99 +158,101 @@ registry_value() {
   { wine reg query 'HKCU\Software\Nivora' /v ManualClose 2>/dev/null || true; } | tr -d '\r' |
     awk '$1 == "ManualClose" { print $2, $3 }'
 }
+set_manual_close() { wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d "$1" /f >/dev/null; }
+clear_settings() { wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true; }
 
-# One server for the prefix and the end-to-end checks; each test suite has its own
-# (tests/win32/run-wine-test.sh).
-xvfb_start "$work/xvfb" -screen 0 1920x1080x24 -dpi 96
-export DISPLAY=$xvfb_display
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-echo "-- preparing the Wine prefix"
-wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
-wineserver -w
+# start_scr ARG...: Nivora.scr with those arguments in the background; sets pid.
+start_scr() {
+  wine "$scr" "$@" &
+  pid=$!
+  pids+=("$pid")
+}
 
-echo "-- Windows test suites"
-suites_ok=1
-(cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j1) || suites_ok=0
+# ---------------------------------------------------------------------------------------
+# The release archive and the program file.
 
-echo "-- the release archive ${zip##*/}"
-if [ "${zip##*/}" = "Nivora-$version-win64.zip" ]; then pass "named after the version $version"; else fail "archive $zip for version '$version'"; fi
-listed=$(unzip -Z1 "$zip" | sort | paste -sd' ')
-if [ "$listed" = "INSTALL.txt Nivora.scr" ]; then pass "holds Nivora.scr and INSTALL.txt"; else fail "holds: $listed"; fi
-install_note=$(unzip -p "$zip" INSTALL.txt || true)
-lines=$(printf '%s\n' "$install_note" | wc -l)
-crlf=$(printf '%s\n' "$install_note" | grep -c $'\r$' || true)
-if [ "$lines" -gt 5 ] && [ "$crlf" = "$lines" ]; then pass "INSTALL.txt: $lines lines, all ending in CRLF"; else fail "INSTALL.txt: $crlf of $lines lines end in CRLF"; fi
-if grep -qF 'HKEY_CURRENT_USER\Software\Nivora\ManualClose' <<<"$install_note"; then
-  pass "INSTALL.txt names HKEY_CURRENT_USER\\Software\\Nivora\\ManualClose"
-else
-  fail "INSTALL.txt does not name the registry value"
-fi
-
-echo "-- Nivora.scr end to end"
-alone="$work/alone"
-mkdir -p "$alone"
-unzip -q "$zip" Nivora.scr -d "$alone"
-scr="$alone/Nivora.scr"
-helper="$build/nivora_hosthelper.exe"
+archive_checks() {
+  local listed install_note lines crlf
+  if [ "${zip##*/}" = "Nivora-$version-win64.zip" ]; then pass "named after the version $version"; else fail "archive $zip for version '$version'"; fi
+  listed=$(unzip -Z1 "$zip" | sort | paste -sd' ')
+  if [ "$listed" = "INSTALL.txt Nivora.scr" ]; then pass "holds Nivora.scr and INSTALL.txt"; else fail "holds: $listed"; fi
+  install_note=$(unzip -p "$zip" INSTALL.txt || true)
+  lines=$(printf '%s\n' "$install_note" | wc -l)
+  crlf=$(printf '%s\n' "$install_note" | grep -c $'\r$' || true)
+  if [ "$lines" -gt 5 ] && [ "$crlf" = "$lines" ]; then pass "INSTALL.txt: $lines lines, all ending in CRLF"; else fail "INSTALL.txt: $crlf of $lines lines end in CRLF"; fi
+  if grep -qF 'HKEY_CURRENT_USER\Software\Nivora\ManualClose' <<<"$install_note"; then
+    pass "INSTALL.txt names HKEY_CURRENT_USER\\Software\\Nivora\\ManualClose"
+  else
+    fail "INSTALL.txt does not name the registry value"
+  fi
+}
 
 # One file: a GUI program that needs only Windows' own DLLs, with its icon and description.
-headers=$(x86_64-w64-mingw32-objdump -p "$scr")
-if grep -q 'Subsystem.*Windows GUI' <<<"$headers"; then pass "GUI subsystem"; else fail "not a GUI-subsystem program"; fi
-foreign=$(grep 'DLL Name:' <<<"$headers" | grep -iE 'qt5|libstdc|libgcc|winpthread|mingw' || true)
-if [ -z "$foreign" ]; then pass "no DLL beyond Windows' own"; else fail "imports $foreign"; fi
-described=$(wine "$helper" describe "$scr" | tr -d '\r' || true)
-if grep -qx 'description=Nivora' <<<"$described" && grep -qx 'icon=1' <<<"$described"; then
-  pass "string resource 1 is \"Nivora\", icon present"
-else
-  fail "resources: $described"
-fi
-if grep -qx "file_version=$version" <<<"$described"; then
-  pass "version resource: FileVersion $version"
-else
-  fail "version resource: $(grep '^file_version=' <<<"$described"), expected $version"
-fi
+file_checks() {
+  local headers foreign described
+  headers=$(x86_64-w64-mingw32-objdump -p "$scr")
+  if grep -q 'Subsystem.*Windows GUI' <<<"$headers"; then pass "GUI subsystem"; else fail "not a GUI-subsystem program"; fi
+  foreign=$(grep 'DLL Name:' <<<"$headers" | grep -iE 'qt5|libstdc|libgcc|winpthread|mingw' || true)
+  if [ -z "$foreign" ]; then pass "no DLL beyond Windows' own"; else fail "imports $foreign"; fi
+  described=$(wine "$helper" describe "$scr" | tr -d '\r' || true)
+  if grep -qx 'description=Nivora' <<<"$described" && grep -qx 'icon=1' <<<"$described"; then
+    pass "string resource 1 is \"Nivora\", icon present"
+  else
+    fail "resources: $described"
+  fi
+  if grep -qx "file_version=$version" <<<"$described"; then
+    pass "version resource: FileVersion $version"
+  else
+    fail "version resource: $(grep '^file_version=' <<<"$described"), expected $version"
+  fi
+}
+
+# ---------------------------------------------------------------------------------------
+# Nivora.scr on one screen.
+
+# The middle of the 1920x1080 screen, where the full-screen window shows the sky.
+middle=400x300+760+390
 
 # /s: a full-screen window; a key press ends it with 0. Mesa keeps a copy of each shader
 # source the program gives it, for the run with a broken shader below.
-wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
-mkdir "$work/shaders"
-MESA_SHADER_DUMP_PATH="$work/shaders" wine "$scr" /s &
-pid=$!
-pids+=("$pid")
-if wait_until 60 fullscreen_window; then
-  pass "/s opens a 1920x1080 window"
-  if wait_until 90 sky_in 760 390 400 300; then pass "/s shows the sky"; else fail "/s shows no sky"; fi
-  key_ends /s "$pid"
-else
-  fail "/s opened no full-screen window"
-  wait_exit 1 "$pid"
-fi
+fullscreen_scenario() {
+  clear_settings
+  mkdir -p "$work/shaders"
+  MESA_SHADER_DUMP_PATH="$work/shaders" start_scr /s
+  if wait_until 60 fullscreen_window; then
+    pass "/s opens a 1920x1080 window"
+    if wait_until 90 sky_on "$middle"; then pass "/s shows the sky ($sky_stats)"; else fail "/s shows no sky ($sky_stats)"; fi
+    key_ends /s "$pid"
+  else
+    fail "/s opened no full-screen window"
+    wait_exit 1 "$pid"
+  fi
+}
 
 # /s with the manual-close option on: a key press leaves it running; Alt+F4 closes the
 # window, and with the last window the program ends with 0.
-wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d true /f >/dev/null
-wine "$scr" /s &
-pid=$!
-pids+=("$pid")
-# The key comes when the program draws, as in the run above where it ended the program.
-# New frames after the key show that the program has taken it in and gone on: Windows
-# hands a program its input before its timers and paints.
-if wait_until 60 fullscreen_window && wait_until 90 sky_in 760 390 400 300; then
-  press_on_scr_window space
-  if frames_in 400x300+760+390 3 && kill -0 "$pid" 2>/dev/null; then
-    pass "/s with manual close survives a key press and goes on drawing"
+manual_close_scenario() {
+  set_manual_close true
+  start_scr /s
+  # The key comes when the program draws, as in the run above where it ended the program.
+  # New frames after the key show that the program has taken it in and gone on: Windows
+  # hands a program its input before its timers and paints.
+  if wait_until 60 fullscreen_window && wait_until 90 sky_on "$middle"; then
+    press_on_scr_window space
+    if frames_in "$middle" 3 && running "$pid"; then
+      pass "/s with manual close survives a key press and goes on drawing"
+    else
+      fail "/s with manual close ended or stopped drawing on a key press"
+    fi
+    press_on_scr_window alt+F4
+    wait_exit 20 "$pid"
+    if [ "$exit_code" = 0 ]; then pass "/s with manual close ends on Alt+F4 with 0"; else fail "/s with manual close after Alt+F4: exit code $exit_code"; fi
   else
-    fail "/s with manual close ended or stopped drawing on a key press"
+    fail "/s with manual close opened no full-screen window showing the sky ($sky_stats)"
+    wait_exit 1 "$pid"
   fi
-  press_on_scr_window alt+F4
-  wait_exit 20 "$pid"
-  if [ "$code" = 0 ]; then pass "/s with manual close ends on Alt+F4 with 0"; else fail "/s with manual close after Alt+F4: exit code $code"; fi
-else
-  fail "/s with manual close opened no full-screen window showing the sky"
-  wait_exit 1 "$pid"
-fi
-wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
+  clear_settings
+}
 
 # /p HWND: the preview becomes a child of a Win32 host window with exactly its client
 # size, and the program ends with 0 at once when the host is destroyed: the host's child
@@ -296,7 +264,7 @@ wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
 # program ended.
 # preview_in_host WIDTHxHEIGHT [QT_SCALE_FACTOR]
 preview_in_host() {
-  local size=$1 scale=${2:-} what host helper_pid helper_code report destroyed_at ended_at
+  local size=$1 scale=${2:-} what host helper_pid helper_code report destroyed_at ended_at status line
   what="/p in a $size host${scale:+ at QT_SCALE_FACTOR=$scale}"
   rm -f "$work/preview.end"
   wine "$helper" host "${size%x*}" "${size#*x}" 2100 90000 </dev/null >"$work/helper.out" &
@@ -324,7 +292,7 @@ preview_in_host() {
   # (its child-window rendering goes through XComposite), so the host stays grey on
   # screen; what is checked is the window structure, the lifetime and the exit.
   wait_exit 120 "$helper_pid"
-  helper_code=$code
+  helper_code=$exit_code
   report=$(tr -d '\r' <"$work/helper.out")
   while IFS= read -r line; do echo "         $line"; done <<<"$report"
   # A real child window: GetParent answers the host, and the style is WS_CHILD without
@@ -340,9 +308,9 @@ preview_in_host() {
   wait_exit 15 "$pid"
   if [ -n "$scale" ]; then wine reg delete 'HKCU\Environment' /v QT_SCALE_FACTOR /f >/dev/null 2>&1 || true; fi
   destroyed_at=$(sed -n 's/^host_destroyed_at=//p' <<<"$report")
-  read -r code ended_at 2>/dev/null <"$work/preview.end" || code=124
-  if [ "$code" != 0 ]; then
-    fail "$what after the host was destroyed: exit code $code"
+  read -r status ended_at 2>/dev/null <"$work/preview.end" || status=124
+  if [ "$status" != 0 ]; then
+    fail "$what after the host was destroyed: exit code $status"
   elif [ -z "$destroyed_at" ] || [ -z "$ended_at" ]; then
     fail "$what: no time of the host's end ('$destroyed_at') or of the program's ('$ended_at')"
   elif [ "$ended_at" -lt "$destroyed_at" ]; then
@@ -352,54 +320,57 @@ preview_in_host() {
     preview_ends+=("$((ended_at - destroyed_at))")
   fi
 }
-preview_ends=()
-# There is no window manager here. Wine by default treats the host (a window with a
-# caption) as one that a manager handles, and its DestroyWindow then took about 2 s here
-# before the host received WM_DESTROY; told that there is no manager, Wine destroys the
-# host at once, 2.1 s after our window appeared.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
-preview_in_host 152x112
-# Hosts give their size in the screen's pixels, which at a scale factor of 2 an odd size
-# has no whole counterpart of Qt's own.
-preview_in_host 157x93 2
-wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
-# Well within the check's second: a preview that waited for its check would end no sooner
-# than some 0.8 s after its host, and then still tear down. What comes after the message
-# is the program's tear-down and Wine's end of the process, which on a loaded machine take
-# from a tenth of a second to more than one; the quicker of the two ends tells the rule.
-quickest=$(printf '%s\n' "${preview_ends[@]}" | sort -n | head -n1)
-if [ "${#preview_ends[@]}" -eq 2 ] && [ "$quickest" -lt 700 ]; then
-  pass "/p ends within 700 ms of its host's destruction (${preview_ends[*]} ms)"
-else
-  fail "/p ends within 700 ms of its host's destruction: ${preview_ends[*]:-no figure} ms"
-fi
+
+# The two previews, and how soon each ended after its host.
+preview_scenario() {
+  local quickest
+  preview_ends=()
+  # There is no window manager here. Wine by default treats the host (a window with a
+  # caption) as one that a manager handles, and its DestroyWindow then took about 2 s here
+  # before the host received WM_DESTROY; told that there is no manager, Wine destroys the
+  # host at once, 2.1 s after our window appeared.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  preview_in_host 152x112
+  # Hosts give their size in the screen's pixels, which at a scale factor of 2 an odd size
+  # has no whole counterpart of Qt's own.
+  preview_in_host 157x93 2
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+  # Well within the check's second: a preview that waited for its check would end no sooner
+  # than some 0.8 s after its host, and then still tear down. What comes after the message
+  # is the program's tear-down and Wine's end of the process, which on a loaded machine take
+  # from a tenth of a second to more than one; the quicker of the two ends tells the rule.
+  quickest=$(printf '%s\n' "${preview_ends[@]}" | sort -n | head -n1)
+  if [ "${#preview_ends[@]}" -eq 2 ] && [ "$quickest" -lt 700 ]; then
+    pass "/p ends within 700 ms of its host's destruction (${preview_ends[*]} ms)"
+  else
+    fail "/p ends within 700 ms of its host's destruction: ${preview_ends[*]:-no figure} ms"
+  fi
+}
 
 # /p 0: nothing to draw in; the program ends by itself.
-wine "$scr" /p 0 &
-pid=$!
-pids+=("$pid")
-wait_exit 30 "$pid"
-if [ "$code" = 0 ]; then pass "/p 0 ends by itself with 0"; else fail "/p 0: exit code $code"; fi
+preview_nothing_scenario() {
+  start_scr /p 0
+  wait_exit 30 "$pid"
+  if [ "$exit_code" = 0 ]; then pass "/p 0 ends by itself with 0"; else fail "/p 0: exit code $exit_code"; fi
+}
 
-# /c and no arguments: the settings dialog; Escape closes it, and its tear-down writes the
-# option as the string "true" or "false". "yes" stored beforehand reads as true.
-for args in "/c" ""; do
-  label=${args:-"no arguments"}
-  if [ -n "$args" ]; then
-    wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d yes /f >/dev/null
+# dialog_scenario [ARG]: /c or no arguments: the settings dialog; Escape closes it, and its
+# tear-down writes the option as the string "true" or "false". "yes" stored beforehand
+# reads as true.
+dialog_scenario() {
+  local label=${1:-"no arguments"} expected value
+  if [ $# -gt 0 ]; then
+    set_manual_close yes
     expected="REG_SZ true"
   else
-    wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
+    clear_settings
     expected="REG_SZ false"
   fi
-  # shellcheck disable=SC2086
-  wine "$scr" $args &
-  pid=$!
-  pids+=("$pid")
+  start_scr "$@"
   if wait_until 60 dialog_window; then
     pass "$label opens the settings dialog ($(scr_window | cut -d' ' -f2,3 | tr ' ' x))"
     close_with_escape "$pid"
-    if [ "$code" = 0 ]; then pass "$label: the dialog closes, exit code 0"; else fail "$label: exit code $code"; fi
+    if [ "$exit_code" = 0 ]; then pass "$label: the dialog closes, exit code 0"; else fail "$label: exit code $exit_code"; fi
     value=$(registry_value)
     if [ "$value" = "$expected" ]; then
       pass "$label: HKCU\\Software\\Nivora ManualClose is $value"
@@ -410,7 +381,7 @@ for args in "/c" ""; do
     fail "$label opened no dialog"
     wait_exit 1 "$pid"
   fi
-done
+}
 
 # The program's folder as a line of file names; Nivora.scr alone while the shaders are good.
 beside_program() { (cd "$alone" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd' '); }
@@ -425,7 +396,6 @@ only_program_beside() {
     fail "beside the program after $1: $left"
   fi
 }
-only_program_beside "the runs with good shaders"
 
 # A fragment shader that does not compile: Mesa hands the program a broken copy of its own
 # (MESA_SHADER_READ_PATH, under the name that the first /s run dumped it with; under Wine
@@ -433,13 +403,16 @@ only_program_beside "the runs with good shaders"
 # Nivora.log, and nothing else does; the program goes on, and a key ends it with 0. The
 # log then goes, so that the runs after this one start from the program alone again.
 broken_shader_logged() { beside_program_is "Nivora.log Nivora.scr" && grep -q 'broken on purpose' "$alone/Nivora.log"; }
-fragment=$(grep -l iTime "$work/shaders"/FS_*.glsl 2>/dev/null | head -n1 || true)
-if [ -n "$fragment" ]; then
-  mkdir "$work/broken"
+broken_shader_scenario() {
+  local fragment
+  fragment=$(grep -l iTime "$work/shaders"/FS_*.glsl 2>/dev/null | head -n1 || true)
+  if [ -z "$fragment" ]; then
+    fail "the first /s run gave Mesa no fragment shader with iTime (in $work/shaders: $(cd "$work/shaders" && find . -type f -printf "%P " 2>/dev/null))"
+    return 0
+  fi
+  mkdir -p "$work/broken"
   { cat "$fragment" && printf '\n#error broken on purpose by the Windows stage\n'; } >"$work/broken/${fragment##*/}"
-  MESA_SHADER_READ_PATH="$work/broken" wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
+  MESA_SHADER_READ_PATH="$work/broken" start_scr /s
   if wait_until 60 fullscreen_window; then
     if wait_until 60 broken_shader_logged; then
       pass "a broken fragment shader: the compiler's log in Nivora.log beside the program, nothing else"
@@ -453,28 +426,25 @@ if [ -n "$fragment" ]; then
     wait_exit 1 "$pid"
   fi
   rm -f "$alone/Nivora.log"
-else
-  fail "the first /s run gave Mesa no fragment shader with iTime (in $work/shaders: $(cd "$work/shaders" && find . -type f -printf "%P " 2>/dev/null))"
-fi
+}
 
-# Two monitors side by side: the Xorg dummy server of the Linux tests
+# ---------------------------------------------------------------------------------------
+# Nivora.scr on two monitors side by side: the Xorg dummy server of the Linux tests
 # (tests/common/xorg-two-monitors.sh), DUMMY0 800x600 at (0,0) and DUMMY1 640x480 at (800,0).
-echo "-- Nivora.scr on two monitors"
-two_monitors() {
-  local xorg_pid display listed monitors layout="800x600+0+0 640x480+800+0" left right moved
+layout="800x600+0+0 640x480+800+0"
+
+# two_monitor_server: the server, and Wine seeing its two monitors; fails when either is
+# missing.
+two_monitor_server() {
+  local listed monitors
   # A wine session keeps the X server it started on; the next one starts on the new server.
   timeout 60 wineserver -w || wineserver -k || true
-  "$root/tests/common/xorg-two-monitors.sh" "$work/xorg" >"$work/xorg.display" 2>"$work/xorg.err" &
-  xorg_pid=$!
-  pids+=("$xorg_pid")
-  wait_until 30 bash -c "grep -q '^:[0-9]' '$work/xorg.display' || ! kill -0 $xorg_pid 2>/dev/null" || true
-  display=$(grep -m1 '^:[0-9]' "$work/xorg.display" || true)
-  if [ -z "$display" ]; then
+  if ! xorg_two_monitors_start "$work/xorg" 2>"$work/xorg.err"; then
     fail "no two-monitor X server (Xorg with the dummy driver; needs root or Xorg.wrap rights):" \
       "$(tr '\n' ' ' <"$work/xorg.err")"
-    return 0
+    return 1
   fi
-  export DISPLAY=$display
+  export DISPLAY=$xvfb_display
   # Wine was seen to give a program the first monitor alone until some client had asked
   # the X server for its monitors after the set-up; this asks, and shows that X has two.
   listed=$(xrandr --listmonitors 2>&1 | head -n1)
@@ -484,49 +454,54 @@ two_monitors() {
     pass "Wine shows a program two monitors: $monitors"
   else
     fail "two monitors: X says '$listed', Wine shows '$monitors'"
-    return 0
+    return 1
   fi
   # Without a window manager nobody sends WM_TAKE_FOCUS, which Wine waits for by default
   # before it makes a window the active one; so keys would go to whichever window Wine
   # activated last. Told not to wait, it activates the window that gets the X focus.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /t REG_SZ /d N /f >/dev/null
+}
 
-  # A window on each monitor, covering it and drawing; a key over the second one ends the
-  # program with 0.
-  wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
-  wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
+# window_at PID GEOMETRY: the id of the program's window with that geometry, if any.
+window_at() { scr_windows "$1" | awk -v g="$2" '$2 == g { print $1 }'; }
+
+# A window on each monitor, covering it and drawing; a key over the second one ends the
+# program with 0.
+two_monitor_key_scenario() {
+  local right
+  clear_settings
+  start_scr /s
   if wait_until 60 windows_are "$pid" "$layout"; then
     pass "/s opens one window per monitor: $(scr_layout "$pid")"
   else
     fail "/s on two monitors: windows $(scr_layout "$pid"), expected $layout"
   fi
-  if wait_until 60 sky_in 0 0 800 600 && wait_until 60 sky_in 800 0 640 480; then
+  if wait_until 60 sky_on 800x600+0+0 && wait_until 60 sky_on 640x480+800+0; then
     pass "/s shows the sky on both monitors"
   else
-    fail "/s shows no sky on one of the monitors"
+    fail "/s shows no sky on one of the monitors ($sky_stats)"
   fi
-  right=$(scr_windows "$pid" | awk '$2 == "640x480+800+0" { print $1 }')
+  right=$(window_at "$pid" 640x480+800+0)
   if [ -n "$right" ]; then press_on "$right" space; fi
   wait_exit 20 "$pid"
-  if [ "$code" = 0 ]; then pass "/s on two monitors ends on a key press over the second with 0"; else fail "/s on two monitors after a key press: exit code $code"; fi
+  if [ "$exit_code" = 0 ]; then pass "/s on two monitors ends on a key press over the second with 0"; else fail "/s on two monitors after a key press: exit code $exit_code"; fi
+}
 
-  # The mouse: ten moves over a window end nothing, the eleventh ends the program with 0.
-  # Each move waits for two new frames, that is until the program has taken it in: moves
-  # that queue up unread reach the window as one. Over the first monitor only: Qt asks
-  # Windows for the window under the pointer from the desktop window, which Wine makes as
-  # large as the primary monitor, and drops moves for which it finds none; so under Wine
-  # no move over the second monitor reaches the program.
+# The mouse: ten moves over a window end nothing, the eleventh ends the program with 0.
+# Each move waits for two new frames, that is until the program has taken it in: moves
+# that queue up unread reach the window as one. Over the first monitor only: Qt asks
+# Windows for the window under the pointer from the desktop window, which Wine makes as
+# large as the primary monitor, and drops moves for which it finds none; so under Wine
+# no move over the second monitor reaches the program.
+two_monitor_mouse_scenario() {
+  local moved
   xdotool mousemove 100 100
-  wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
+  start_scr /s
   if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0; then
     moved=0
     while [ "$moved" -lt 10 ]; do
       xdotool mousemove $((110 + 10 * moved)) 100
-      if ! frames_in 800x600+0+0 || ! kill -0 "$pid" 2>/dev/null; then break; fi
+      if ! frames_in 800x600+0+0 || ! running "$pid"; then break; fi
       moved=$((moved + 1))
     done
     if [ "$moved" = 10 ]; then
@@ -536,88 +511,131 @@ two_monitors() {
     fi
     xdotool mousemove 300 200
     wait_exit 20 "$pid"
-    if [ "$code" = 0 ]; then pass "/s on two monitors: the eleventh mouse move ends it with 0"; else fail "/s on two monitors after the eleventh mouse move: exit code $code"; fi
+    if [ "$exit_code" = 0 ]; then pass "/s on two monitors: the eleventh mouse move ends it with 0"; else fail "/s on two monitors after the eleventh mouse move: exit code $exit_code"; fi
   else
     fail "/s on two monitors: no two windows drawing for the mouse"
     wait_exit 1 "$pid"
   fi
+}
 
-  # Manual close: Alt+F4 closes the window it is pressed on and the program goes on with
-  # the other; Alt+F4 there ends it with 0. (Wine turns Alt+F4 into SC_CLOSE itself.)
-  wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d true /f >/dev/null
-  wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
+# Manual close: Alt+F4 closes the window it is pressed on and the program goes on with
+# the other; Alt+F4 there ends it with 0. (Wine turns Alt+F4 into SC_CLOSE itself.)
+two_monitor_manual_close_scenario() {
+  local left right
+  set_manual_close true
+  start_scr /s
   # Both windows drawing: the program is past its start-up and takes input.
   if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0 && frames_in 640x480+800+0; then
-    left=$(scr_windows "$pid" | awk '$2 == "800x600+0+0" { print $1 }')
+    left=$(window_at "$pid" 800x600+0+0)
     press_on "$left" alt+F4
-    if wait_until 20 windows_are "$pid" "640x480+800+0" && frames_in 640x480+800+0 &&
-       kill -0 "$pid" 2>/dev/null; then
+    if wait_until 20 windows_are "$pid" "640x480+800+0" && frames_in 640x480+800+0 && running "$pid"; then
       pass "/s with manual close: Alt+F4 closes the first window, the second goes on drawing"
     else
       fail "/s with manual close after Alt+F4 on the first window ($left): windows '$(scr_layout "$pid")'," \
         "X focus on $(xdotool getwindowfocus 2>/dev/null || echo none)"
     fi
-    right=$(scr_windows "$pid" | awk '$2 == "640x480+800+0" { print $1 }')
+    right=$(window_at "$pid" 640x480+800+0)
     if [ -n "$right" ]; then press_on "$right" alt+F4; fi
     wait_exit 20 "$pid"
-    if [ "$code" = 0 ]; then pass "/s with manual close: Alt+F4 on the last window ends it with 0"; else fail "/s with manual close after Alt+F4 on the last window: exit code $code"; fi
+    if [ "$exit_code" = 0 ]; then pass "/s with manual close: Alt+F4 on the last window ends it with 0"; else fail "/s with manual close after Alt+F4 on the last window: exit code $exit_code"; fi
   else
     fail "/s with manual close on two monitors: no two windows drawing ($(scr_layout "$pid"))"
     wait_exit 1 "$pid"
   fi
-  wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true
-
-  # Monitors that change while the program runs: a mode change with a move, the second
-  # monitor off, and on again. Wine follows xrandr in the monitors it lists within about a
-  # second, but tells no window of it; Qt reads the monitors anew only when Windows sends
-  # WM_DISPLAYCHANGE or WM_SETTINGCHANGE. The helper sends them as Windows would, again until
-  # Wine's list has caught up. Each monitor must then have one window, covering it and drawing,
-  # and a key over the window of the monitor that came back ends the program with 0.
-  wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
-  if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0 && frames_in 640x480+800+0; then
-    local change changes=(
-      "--output DUMMY0 --mode 1024x768 --output DUMMY1 --pos 1024x0:1024x768+0+0 640x480+1024+0"
-      "--output DUMMY1 --off:1024x768+0+0"
-      "--output DUMMY1 --mode 640x480 --pos 1024x0:1024x768+0+0 640x480+1024+0")
-    for change in "${changes[@]}"; do
-      # shellcheck disable=SC2086
-      xrandr ${change%%:*} && xrandr --query >/dev/null
-      if follows "$pid" "${change#*:}" && frames_in_each "${change#*:}"; then
-        pass "/s follows xrandr ${change%%:*}: $(scr_layout "$pid"), each drawing"
-      else
-        fail "/s after xrandr ${change%%:*}: windows '$(scr_layout "$pid")', expected ${change#*:}"
-      fi
-    done
-    right=$(scr_windows "$pid" | awk '$2 == "640x480+1024+0" { print $1 }')
-    if [ -n "$right" ]; then press_on "$right" space; fi
-    wait_exit 20 "$pid"
-    if [ "$code" = 0 ]; then pass "/s ends on a key press over the window of the monitor that came back, with 0"; else fail "/s after a key press over the new window: exit code $code"; fi
-  else
-    fail "/s on two monitors: no two windows drawing before the monitors change ($(scr_layout "$pid"))"
-    wait_exit 1 "$pid"
-  fi
+  clear_settings
 }
-# follows PID LAYOUT: tells the program's windows that the monitors changed, as Windows
-# would, until they show LAYOUT (as scr_layout puts it); at most 30 s.
-follows() {
-  local deadline=$(($(date +%s) + 30))
-  until windows_are "$1" "$2"; do
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    wine "$helper" displaychange >/dev/null 2>&1 || true
-    sleep 1
-  done
+
+# told_of_change PID LAYOUT: the program's windows show LAYOUT (as scr_layout puts it);
+# when they do not yet, the helper tells them that the monitors changed, as Windows would,
+# and gives them a second.
+told_of_change() {
+  windows_are "$1" "$2" && return 0
+  wine "$helper" displaychange >/dev/null 2>&1 || true
+  sleep 1
+  windows_are "$1" "$2"
 }
 # frames_in_each LAYOUT: new frames in every part of the screen that LAYOUT names.
 frames_in_each() {
   local geometry
   for geometry in $1; do frames_in "$geometry" || return 1; done
 }
+
+# Monitors that change while the program runs: a mode change with a move, the second
+# monitor off, and on again. Wine follows xrandr in the monitors it lists within about a
+# second, but tells no window of it; Qt reads the monitors anew only when Windows sends
+# WM_DISPLAYCHANGE or WM_SETTINGCHANGE. The helper sends them as Windows would, again until
+# Wine's list has caught up (at most 30 s). Each monitor must then have one window, covering
+# it and drawing, and a key over the window of the monitor that came back ends the program
+# with 0.
+two_monitor_xrandr_scenario() {
+  local change right changes=(
+    "--output DUMMY0 --mode 1024x768 --output DUMMY1 --pos 1024x0:1024x768+0+0 640x480+1024+0"
+    "--output DUMMY1 --off:1024x768+0+0"
+    "--output DUMMY1 --mode 640x480 --pos 1024x0:1024x768+0+0 640x480+1024+0")
+  start_scr /s
+  if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0 && frames_in 640x480+800+0; then
+    for change in "${changes[@]}"; do
+      # shellcheck disable=SC2086
+      xrandr ${change%%:*} && xrandr --query >/dev/null
+      if wait_until 30 told_of_change "$pid" "${change#*:}" && frames_in_each "${change#*:}"; then
+        pass "/s follows xrandr ${change%%:*}: $(scr_layout "$pid"), each drawing"
+      else
+        fail "/s after xrandr ${change%%:*}: windows '$(scr_layout "$pid")', expected ${change#*:}"
+      fi
+    done
+    right=$(window_at "$pid" 640x480+1024+0)
+    if [ -n "$right" ]; then press_on "$right" space; fi
+    wait_exit 20 "$pid"
+    if [ "$exit_code" = 0 ]; then pass "/s ends on a key press over the window of the monitor that came back, with 0"; else fail "/s after a key press over the new window: exit code $exit_code"; fi
+  else
+    fail "/s on two monitors: no two windows drawing before the monitors change ($(scr_layout "$pid"))"
+    wait_exit 1 "$pid"
+  fi
+}
+
+# ---------------------------------------------------------------------------------------
+# One server for the prefix and the end-to-end checks; each test suite has its own
+# (tests/win32/run-wine-test.sh).
+xvfb_start "$work/xvfb" -screen 0 1920x1080x24 -dpi 96
+export DISPLAY=$xvfb_display
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+echo "-- preparing the Wine prefix"
+wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
+wineserver -w
+
+echo "-- Windows test suites"
+suites_ok=1
+(cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j1) || suites_ok=0
+
+echo "-- the release archive ${zip##*/}"
+archive_checks
+
+echo "-- Nivora.scr end to end"
+alone="$work/alone"
+mkdir -p "$alone"
+unzip -q "$zip" Nivora.scr -d "$alone"
+scr="$alone/Nivora.scr"
+helper="$build/nivora_hosthelper.exe"
+pid=""
+file_checks
+fullscreen_scenario
+manual_close_scenario
+preview_scenario
+preview_nothing_scenario
+dialog_scenario /c
+dialog_scenario
+only_program_beside "the runs with good shaders"
+broken_shader_scenario
+
+echo "-- Nivora.scr on two monitors"
 two_monitors_start=$(date +%s)
-two_monitors
+if two_monitor_server; then
+  two_monitor_key_scenario
+  two_monitor_mouse_scenario
+  two_monitor_manual_close_scenario
+  two_monitor_xrandr_scenario
+fi
 echo "-- two monitors took $(($(date +%s) - two_monitors_start)) s"
 
 # Good shaders leave nothing beside the program: no failure log, under any name.
@@ -625,8 +643,8 @@ only_program_beside "the runs after the broken shader"
 
 echo "-- Windows stage took $(($(date +%s) - stage_start)) s"
 if [ "$suites_ok" != 1 ]; then fail "Windows test suites (see ctest output above)"; fi
-if [ "$failures" -gt 0 ]; then
-  echo "Windows tests: $failures failed"
+if ! checks_summary "Windows tests"; then
+  echo "Windows tests: $checks_failed failed"
   exit 1
 fi
 echo "Windows tests passed."
