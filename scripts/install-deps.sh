@@ -24,6 +24,8 @@ case "${1:-all}" in
       # tests and demos: window inspection, input injection, a second-monitor X server, screenshots,
       # a window manager
       x11-utils x11-xserver-utils xdotool xserver-xorg-core xserver-xorg-video-dummy imagemagick openbox
+      # the shaders checked by the Khronos reference compiler (tests/auto/glslang)
+      glslang-tools
       # sanitizer and fuzzer builds
       clang libclang-rt-14-dev
       # the test's own host window (tests/hosts/), built with the tests; the X server's idle
