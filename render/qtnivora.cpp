@@ -24,6 +24,14 @@ const QString shippedFragment = QStringLiteral(":/shader/fragment.glsl");
 const QString referenceVertex = QStringLiteral(":/shader/reference/vertex.glsl");
 const QString referenceFragment = QStringLiteral(":/shader/reference/fragment.glsl");
 
+// A failed program's log for the failure log: empty when the driver would not even create
+// a shader object, which it then refuses without a word.
+QString driverMessage(const QOpenGLShaderProgram &program)
+{
+    const QString message = program.log().trimmed();
+    return message.isEmpty() ? QStringLiteral("(no message from the driver)") : message;
+}
+
 QString glString(QOpenGLFunctions *gl, GLenum name)
 {
     const GLubyte *text = gl->glGetString(name);
@@ -160,7 +168,7 @@ void QtNivora::loadProgram()
         return;
 
     QString report = QStringLiteral("The driver refused the shaders %1 and %2:\n%3\n")
-                         .arg(shippedVertex, shippedFragment, program->log().trimmed());
+                         .arg(shippedVertex, shippedFragment, driverMessage(*program));
     // A program that failed keeps what it compiled: the reference pair gets a new one.
     program.reset(new QtOpenGLShaderProgram(this));
     if (program->load(referenceVertex, referenceFragment)) {
@@ -170,7 +178,7 @@ void QtNivora::loadProgram()
         black = true;
         report += QStringLiteral("The driver refused the reference shaders %1 and %2 too:\n%3\n"
                                  "Drawn instead: a black screen.\n")
-                      .arg(referenceVertex, referenceFragment, program->log().trimmed());
+                      .arg(referenceVertex, referenceFragment, driverMessage(*program));
     }
     QtOpenGLShaderProgram::writeFailureLog(report);
 }

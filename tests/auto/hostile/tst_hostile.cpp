@@ -550,9 +550,11 @@ void tst_Hostile::shadersRejectedByDriver()
     QProcess program;
     startProgram(program, sandbox, {QStringLiteral("/s")}, env);
     QVERIFY(waitForWindow(probe, program));
-    // No shader object, so no compile log: the file is emptied all the same.
+    // No shader object, so no compile log: the log says that the driver refused both pairs
+    // without a word, and that the screen is black.
     QTRY_VERIFY_WITH_TIMEOUT(!readFile(sandbox.logFile()).contains("older failure"), endTimeout);
-    QVERIFY(QFile::exists(sandbox.logFile()));
+    const QByteArray log = readFile(sandbox.logFile());
+    QVERIFY2(log.count("(no message from the driver)") == 2 && log.endsWith("\nDrawn instead: a black screen.\n"), log.constData());
     QVERIFY(!ended(program, 1500));
     pressKey(display);
     QVERIFY(endedNormally(program));
