@@ -129,7 +129,7 @@ int runBare(int seconds, bool shipped)
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 1;
-    FloorWindow window(screen->size(), 4, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/reference"));
+    FloorWindow window(screen->size(), 4, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/shader/reference"));
     window.setGeometry(screen->geometry());
     if (!window.initialize()) {
         QTextStream(stderr) << "bare: " << window.error() << '\n';

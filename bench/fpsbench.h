@@ -6,7 +6,7 @@
 namespace bench {
 
 // The bare reference program: one full-screen window with 4 samples and its own context that
-// draws the reference shaders (tests/auto/shader/reference) straight into the window, frame
+// draws the reference shaders (resources/shader/reference) straight into the window, frame
 // after frame as fast as it can, the shader time being the milliseconds since its first frame
 // began. It stops after `seconds` or at SIGTERM. Returns the process's exit code. With
 // `shipped` it draws the program's own shaders instead, the least the program could do.

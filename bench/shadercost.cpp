@@ -61,7 +61,7 @@ public:
             return false;
         }
         initializeOpenGLFunctions();
-        const QString prefixes[2] = {QStringLiteral(":/shader/"), QStringLiteral(":/reference/")};
+        const QString prefixes[2] = {QStringLiteral(":/shader/"), QStringLiteral(":/shader/reference/")};
         for (int i : {Shipped, Reference}) {
             programs[i].reset(new QOpenGLShaderProgram);
             if (!programs[i]->addShaderFromSourceFile(QOpenGLShader::Vertex, prefixes[i] + QStringLiteral("vertex.glsl"))

@@ -3,7 +3,7 @@
 
 namespace bench {
 
-// What the shipped shaders cost against the reference shaders (tests/auto/shader/reference),
+// What the shipped shaders cost against the reference shaders (resources/shader/reference),
 // both drawn by the same bare path in one process, frame by frame in turn, over one fixed
 // schedule of shader times: at 640x480 twenty seconds of the animation in 25 ms steps, at
 // 1920x1080 every eighth of those frames. Prints the rows of the shader-cost table; `quick`

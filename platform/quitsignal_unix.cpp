@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,10 +17,13 @@ int pipeEnds[2] = {-1, -1};
 
 extern "C" void onTerminationRequest(int)
 {
+    // The interrupted code may be about to read errno, which a failed write would change.
+    const int savedErrno = errno;
     const char byte = 1;
     // A full pipe already holds a request; nothing else can be done in a handler.
     const ssize_t written = ::write(pipeEnds[1], &byte, 1);
     (void)written;
+    errno = savedErrno;
 }
 
 bool openPipe()

@@ -17,6 +17,27 @@
 
 namespace {
 
+const QString shippedVertex = QStringLiteral(":/shader/vertex.glsl");
+const QString shippedFragment = QStringLiteral(":/shader/fragment.glsl");
+// The same picture without the work the shipped pair saves: it needs nothing beyond what
+// every driver with shaders offers (the vertex stage hands nothing on to the fragments).
+const QString referenceVertex = QStringLiteral(":/shader/reference/vertex.glsl");
+const QString referenceFragment = QStringLiteral(":/shader/reference/fragment.glsl");
+
+// A failed program's log for the failure log: empty when the driver would not even create
+// a shader object, which it then refuses without a word.
+QString driverMessage(const QOpenGLShaderProgram &program)
+{
+    const QString message = program.log().trimmed();
+    return message.isEmpty() ? QStringLiteral("(no message from the driver)") : message;
+}
+
+QString glString(QOpenGLFunctions *gl, GLenum name)
+{
+    const GLubyte *text = gl->glGetString(name);
+    return text ? QString::fromLatin1(reinterpret_cast<const char *>(text)) : QStringLiteral("(unknown)");
+}
+
 // Every display is off: nothing drawn now could be seen.
 bool displaysOff()
 {
@@ -97,7 +118,7 @@ void QtNivora::followDisplays()
 {
     // While every display is off nothing is seen, so nothing is woken to paint either; the
     // clock of "iTime" runs on as it does while the widget is hidden.
-    if (!shown || displaysOff())
+    if (!shown || black || displaysOff())
         repaintTimer.stop();
     else if (!repaintTimer.isActive())
         repaintTimer.start(25, Qt::CoarseTimer, this);
@@ -122,10 +143,44 @@ void QtNivora::initializeGL()
     }
 
     elapsedTimer->start();
-    square->initialize();
-    // A failure is recorded in the failure log; the widget keeps painting either way.
-    program->load(QStringLiteral(":/shader/vertex.glsl"), QStringLiteral(":/shader/fragment.glsl"));
+    loadProgram();
+    if (!black)
+        square->initialize();
     setupProjection();
+    // Black needs no repaints of its own: the paints that Qt asks for (an expose, a resize)
+    // clear it again.
+    followDisplays();
+}
+
+void QtNivora::loadProgram()
+{
+    black = false;
+    // Without this check Qt would call shader functions that such a driver does not have.
+    if (!QOpenGLShaderProgram::hasOpenGLShaderPrograms(context())) {
+        black = true;
+        QtOpenGLShaderProgram::writeFailureLog(
+            QStringLiteral("This OpenGL has no shader programs: version %1, renderer %2.\n"
+                           "Drawn instead: a black screen.\n")
+                .arg(glString(this, GL_VERSION), glString(this, GL_RENDERER)));
+        return;
+    }
+    if (program->load(shippedVertex, shippedFragment))
+        return;
+
+    QString report = QStringLiteral("The driver refused the shaders %1 and %2:\n%3\n")
+                         .arg(shippedVertex, shippedFragment, driverMessage(*program));
+    // A program that failed keeps what it compiled: the reference pair gets a new one.
+    program.reset(new QtOpenGLShaderProgram(this));
+    if (program->load(referenceVertex, referenceFragment)) {
+        report += QStringLiteral("Drawn instead: the reference shaders %1 and %2, the same picture, more slowly.\n")
+                      .arg(referenceVertex, referenceFragment);
+    } else {
+        black = true;
+        report += QStringLiteral("The driver refused the reference shaders %1 and %2 too:\n%3\n"
+                                 "Drawn instead: a black screen.\n")
+                      .arg(referenceVertex, referenceFragment, driverMessage(*program));
+    }
+    QtOpenGLShaderProgram::writeFailureLog(report);
 }
 
 void QtNivora::setupProjection()
@@ -156,6 +211,12 @@ void QtNivora::paintGL()
     const QWindow *shownIn = window()->windowHandle();
     if (!shownIn || !shownIn->isExposed() || displaysOff())
         return;
+
+    if (black) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
 
     // The framebuffer's size in device pixels, which is what gl_FragCoord counts: with a
     // device pixel ratio of 1 this is width() x height().

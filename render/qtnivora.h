@@ -12,7 +12,9 @@ class QtOpenGLShaderProgram;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
 // coloured by the fragment shader, repainted every 25 ms while it is shown and some
-// display is on.
+// display is on. A driver that refuses the shipped shaders gets the reference pair, which
+// draws the same picture more slowly; one that refuses both, or has no shaders at all, gets
+// a black widget, cleared when it is painted and not woken by the timer.
 class QtNivora : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
@@ -33,6 +35,10 @@ protected:
 
 private:
     void setupProjection();
+    // Builds the program from the shipped pair, else from the reference pair, and sets
+    // `black` when neither can be drawn; the failure log says what failed and what is
+    // drawn instead.
+    void loadProgram();
     // Runs the repaint timer while the widget is shown, unless every display is off.
     void followDisplays();
 
@@ -40,6 +46,7 @@ private:
     // is off.
     QBasicTimer repaintTimer;
     bool shown = false; // from a show event to the next hide event
+    bool black = false; // no program to draw with in this context: painting clears to black
     QScopedPointer<QElapsedTimer> elapsedTimer;
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;

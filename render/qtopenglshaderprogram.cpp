@@ -41,17 +41,15 @@ bool QtOpenGLShaderProgram::load(const QString &vertexFile, const QString &fragm
         && bind()) {
         return true;
     }
-    return writeFailureLog();
+    return writeFailureLog(log());
 }
 
-// Replaces the failure log with the program's log as it stands. Always false: it is only
-// reached when loading failed.
-bool QtOpenGLShaderProgram::writeFailureLog()
+bool QtOpenGLShaderProgram::writeFailureLog(const QString &text)
 {
     QFile file(QtApplication::instance()->logFile());
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(failureLogText(log()));
+    file.write(failureLogText(text));
     file.close();
     return false;
 }

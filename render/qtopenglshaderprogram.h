@@ -17,8 +17,9 @@ public:
     // compiled, the program linked and it is now bound.
     bool load(const QString &vertexFile, const QString &fragmentFile);
 
-private:
-    bool writeFailureLog();
+    // Replaces the failure log with `text`, in which a driver's log may stand as Qt read it
+    // (see the .cpp). Always false, the result of a load that failed.
+    static bool writeFailureLog(const QString &text);
 };
 
 #endif

@@ -85,7 +85,7 @@ if [ -z "$only" ] || [ "$only" = launch ]; then
 fi
 if [ -z "$only" ] || [ "$only" = shader ]; then
   echo "Shader cost: mean ms per frame, from the draw until glFinish returns, shipped shaders against the"
-  echo "reference shaders (tests/auto/shader/reference), frame by frame in turn over 20 s of shader time"
+  echo "reference shaders (resources/shader/reference), frame by frame in turn over 20 s of shader time"
   echo "in 25 ms steps; the processor-time ratio counts the rasteriser's threads."
   echo
   echo "| Viewport | Frames | Count | Shipped (ms) | Reference (ms) | Shipped/reference | Processor time shipped/reference | Target | Verdict |"

@@ -30,6 +30,8 @@ case "${1:-all}" in
       xauth mesa-utils
       # tests: a second-monitor X server, xrandr, a window manager
       x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy openbox
+      # the shaders checked by the Khronos reference compiler (tests/auto/glslang)
+      glslang-tools
       # sanitizer and fuzzer builds
       clang libclang-rt-14-dev
       # the test's own host window (tests/hosts/), built with the tests; the X server's idle

@@ -2,7 +2,7 @@
 // blue-white lightning bolt with a wide glow. Only the viewport height is read from
 // iResolution; iTime is in seconds.
 //
-// The picture is that of the straightforward form kept in tests/auto/shader/reference, in
+// The picture is that of the straightforward form kept in resources/shader/reference, in
 // which every fragment walks all 100 steps of the bolt; this form does the same work only
 // where it changes the picture (see main).
 uniform vec2 iResolution;

@@ -5,7 +5,7 @@
 #include <QProcessEnvironment>
 
 ProgramRun::ProgramRun(const QStringList &arguments, const QByteArray &display, const QString &screenSaverWindow,
-                       Errors errors, const QString &scaleFactor)
+                       Errors errors, const QString &scaleFactor, const QStringList &extraEnvironment)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!display.isEmpty())
@@ -15,6 +15,10 @@ ProgramRun::ProgramRun(const QStringList &arguments, const QByteArray &display, 
         environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), screenSaverWindow);
     if (!scaleFactor.isEmpty())
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
+    for (const QString &variable : extraEnvironment) {
+        const int equals = variable.indexOf(QLatin1Char('='));
+        environment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(errors == Errors::Kept ? QProcess::ForwardedOutputChannel
                                                          : QProcess::ForwardedChannels);

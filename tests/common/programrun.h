@@ -20,10 +20,11 @@ public:
 
     // display: the program's DISPLAY, or empty for the test's own; screenSaverWindow: the
     // value of XSCREENSAVER_WINDOW, or `unset`; scaleFactor: the program's QT_SCALE_FACTOR,
-    // or empty for the test's own environment.
+    // or empty for the test's own environment; environment: further variables, each
+    // "NAME=value".
     explicit ProgramRun(const QStringList &arguments, const QByteArray &display = QByteArray(),
                         const QString &screenSaverWindow = unset, Errors errors = Errors::Forwarded,
-                        const QString &scaleFactor = QString());
+                        const QString &scaleFactor = QString(), const QStringList &environment = QStringList());
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;

@@ -550,9 +550,11 @@ void tst_Hostile::shadersRejectedByDriver()
     QProcess program;
     startProgram(program, sandbox, {QStringLiteral("/s")}, env);
     QVERIFY(waitForWindow(probe, program));
-    // No shader object, so no compile log: the file is emptied all the same.
+    // No shader object, so no compile log: the log says that the driver refused both pairs
+    // without a word, and that the screen is black.
     QTRY_VERIFY_WITH_TIMEOUT(!readFile(sandbox.logFile()).contains("older failure"), endTimeout);
-    QVERIFY(QFile::exists(sandbox.logFile()));
+    const QByteArray log = readFile(sandbox.logFile());
+    QVERIFY2(log.count("(no message from the driver)") == 2 && log.endsWith("\nDrawn instead: a black screen.\n"), log.constData());
     QVERIFY(!ended(program, 1500));
     pressKey(display);
     QVERIFY(endedNormally(program));
@@ -637,9 +639,12 @@ void tst_Hostile::xServerGoesAway()
     QCOMPARE(program.exitCode(), 1);
 }
 
-// The X server dies while the main thread is kept from the event loop, where Qt would notice
-// the loss: here, in a tear-down held at the save of the settings. The program's own watch
-// of its display ends it a few seconds later, with exit code 1 and its one line.
+// The X server dies while the program is already ending by itself, as when a session ends:
+// told to stop, it is in its tear-down, here held at the save of the settings. The program's
+// own watch of its display leaves it alone: once the save can go on, the option is saved.
+// What Qt and Xlib do after that with a connection to a server that is gone (they end the
+// process with 1) is theirs. A tear-down that stays stuck is ended by a second request
+// (secondRequestEndsAtOnce).
 void tst_Hostile::xServerGoesAwayDuringHeldTearDown()
 {
     XServer server({QStringLiteral("+extension"), QStringLiteral("GLX")});
@@ -654,14 +659,20 @@ void tst_Hostile::xServerGoesAwayDuringHeldTearDown()
     }
 
     server.stop();
-    const bool end = ended(program, serverLossEndTimeout);
+    // Well past the watch's grace period for a program that is not ending by itself.
+    const bool cutShort = ended(program, serverLossEndTimeout);
+    settingsLock.unlock();
+    const bool end = ended(program, endTimeout);
     stopIfRunning(program);
-    QVERIFY2(end, "the program outlived its X server");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
     const QByteArray errors = program.readAllStandardError();
-    QVERIFY2(errors.split('\n').contains("The X server is gone; ending."), errors.constData());
-    QVERIFY(!QFile::exists(sandbox.settingsFile()));
+    QVERIFY2(!cutShort, qPrintable(QStringLiteral("the tear-down was cut short: exit code %1, %2")
+                                       .arg(program.exitCode())
+                                       .arg(QString::fromLocal8Bit(errors))));
+    QVERIFY2(end, "the tear-down did not finish once the save could go on");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(!errors.split('\n').contains("The X server is gone; ending."), errors.constData());
+    const QByteArray saved = readFile(sandbox.settingsFile());
+    QVERIFY2(saved.contains("ManualClose=false"), saved.constData());
 }
 
 // A second SIGTERM (or SIGINT) while the program is still shutting down ends it at once: the

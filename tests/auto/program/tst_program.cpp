@@ -163,6 +163,8 @@ private slots:
     void releasesAndWheelDoNotEnd();
     void manualCloseIgnoresInput();
     void neverKeepsTheDisplaysAwake();
+    void refusedShadersFallBack();
+    void noShaderProgramsIsBlack();
 
     // Preview.
     void previewFillsHost();
@@ -398,6 +400,85 @@ QString notTheSky(const QByteArray &pixels)
     return QString();
 }
 
+
+// The failure log of the program under test: it sits in a folder the program can write.
+QString programLog()
+{
+    return QFileInfo(qEnvironmentVariable("NIVORA_BINARY")).absolutePath() + QStringLiteral("/nivora.log");
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+// Mesa keeps a copy of every shader source a program gives it in MESA_SHADER_DUMP_PATH, and
+// compiles instead the copy of the same name in MESA_SHADER_READ_PATH when there is one
+// ("FS_<digest of the source>.glsl"). The name of the fragment stage of the shipped pair
+// (the one that reads the bolt's pieces from the vertex stage) or of the reference pair;
+// empty when Mesa kept no such copy.
+QString dumpedFragment(const QString &folder, bool shipped)
+{
+    const QStringList names = QDir(folder).entryList({QStringLiteral("FS_*.glsl")}, QDir::Files);
+    for (const QString &name : names) {
+        const QByteArray source = contentOf(QDir(folder).filePath(name));
+        if (source.contains("iTime") && source.contains("varying vec4 piece[10];") == shipped)
+            return name;
+    }
+    return QString();
+}
+
+// Puts a copy of a kept source into `refused`, under its name, with an error at its end:
+// the driver then refuses that source with its own message.
+bool refuse(const QString &dumped, const QString &name, const QString &refused)
+{
+    QFile copy(QDir(refused).filePath(name));
+    if (!copy.open(QIODevice::WriteOnly))
+        return false;
+    copy.write(contentOf(QDir(dumped).filePath(name)) + "\n#error refused by the test\n");
+    return true;
+}
+
+// Waits until every pixel of an area is black, then requires it to stay black for a second.
+// An empty string when it did; else what the area showed.
+QString staysBlack(const X11Probe &probe, const QRect &area)
+{
+    const auto firstNotBlack = [](const QByteArray &pixels) {
+        const int count = pixels.size() / 4;
+        for (int i = 0; i < count; ++i) {
+            const quint32 pixel = reinterpret_cast<const quint32 *>(pixels.constData())[i];
+            if (qRed(pixel) != 0 || qGreen(pixel) != 0 || qBlue(pixel) != 0)
+                return QStringLiteral("pixel %1 is %2").arg(i).arg(QColor(pixel).name());
+        }
+        return count > 0 ? QString() : QStringLiteral("nothing grabbed");
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QString why = firstNotBlack(probe.grab(area));
+    while (!why.isEmpty() && timer.elapsed() < startTimeout) {
+        QTest::qWait(10);
+        why = firstNotBlack(probe.grab(area));
+    }
+    if (!why.isEmpty())
+        return QStringLiteral("never black: ") + why;
+    timer.start();
+    while (timer.elapsed() < 1000) {
+        QTest::qWait(50);
+        why = firstNotBlack(probe.grab(area));
+        if (!why.isEmpty())
+            return QStringLiteral("black, then ") + why;
+    }
+    return QString();
+}
+
+// Qt's warning for a uniform set on a program that did not link: once a frame when the
+// widget paints without a program.
+int unlinkedWarnings(const QStringList &lines)
+{
+    return int(std::count_if(lines.cbegin(), lines.cend(), [](const QString &line) { return line.endsWith(QLatin1String("not linked")); }));
+}
+
 } // namespace
 
 void tst_Program::nothingButTheSkyFromTheFirstFrame()
@@ -515,6 +596,102 @@ void tst_Program::neverKeepsTheDisplaysAwake()
     QVERIFY(run.isRunning());
     run.terminate();
     QVERIFY(run.endsWithZero());
+}
+
+// A driver that refuses the shipped pair gets the reference pair, which draws the same sky;
+// one that refuses that too gets a black screen. Never the white of a square drawn without a
+// program, never a warning a frame. The failure log says what the driver said and what is
+// drawn instead.
+void tst_Program::refusedShadersFallBack()
+{
+    QFile::remove(programLog());
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString dumped = work.filePath(QStringLiteral("dumped"));
+    const QString refused = work.filePath(QStringLiteral("refused"));
+    QVERIFY(QDir().mkpath(dumped) && QDir().mkpath(refused));
+    const QStringList refusing{QStringLiteral("MESA_SHADER_READ_PATH=") + refused, QStringLiteral("MESA_SHADER_DUMP_PATH=") + dumped};
+    // Something bright under the saver: what covers it is the saver's window.
+    const quint32 below = probe.createWindow(screenGeometry(), 0xff0000);
+    const QRect band(screenGeometry().center() - QPoint(32, 20), QSize(64, 40));
+
+    // The shipped pair as the driver gets it.
+    {
+        ProgramRun run({QStringLiteral("/s")}, QByteArray(), unset, ProgramRun::Errors::Forwarded, QString(),
+                       {QStringLiteral("MESA_SHADER_DUMP_PATH=") + dumped});
+        QVERIFY2(waitForSky(probe, band), "the shipped pair draws the sky");
+        run.terminate();
+        QVERIFY(run.endsWithZero());
+    }
+    QVERIFY(!QFileInfo::exists(programLog()));
+    const QString shipped = dumpedFragment(dumped, true);
+    QVERIFY2(!shipped.isEmpty(), qPrintable(QDir(dumped).entryList(QDir::Files).join(QLatin1Char(' '))));
+    QVERIFY(refuse(dumped, shipped, refused));
+
+    // The shipped pair refused: the sky, drawn by the reference pair.
+    {
+        ProgramRun run({QStringLiteral("/s")}, QByteArray(), unset, ProgramRun::Errors::Kept, QString(), refusing);
+        QVERIFY2(waitForSky(probe, band), qPrintable(QStringLiteral("the shipped pair refused: ") + notTheSky(probe.grab(band))));
+        QVERIFY(waitForFrames(probe, band, 3));
+        run.terminate();
+        QVERIFY(run.endsWithZero());
+        QCOMPARE(unlinkedWarnings(run.errorLines()), 0);
+    }
+    QByteArray log = contentOf(programLog());
+    QVERIFY2(log.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n")
+                 && log.contains("#error refused by the test")
+                 && log.endsWith("\nDrawn instead: the reference shaders :/shader/reference/vertex.glsl and "
+                                 ":/shader/reference/fragment.glsl, the same picture, more slowly.\n"),
+             log.constData());
+    const QString reference = dumpedFragment(dumped, false);
+    QVERIFY2(!reference.isEmpty(), qPrintable(QDir(dumped).entryList(QDir::Files).join(QLatin1Char(' '))));
+    QVERIFY(refuse(dumped, reference, refused));
+    QVERIFY(QFile::remove(programLog()));
+
+    // Both refused: black.
+    {
+        ProgramRun run({QStringLiteral("/s")}, QByteArray(), unset, ProgramRun::Errors::Kept, QString(), refusing);
+        const QString why = staysBlack(probe, band);
+        QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("both pairs refused: ") + why));
+        run.terminate();
+        QVERIFY(run.endsWithZero());
+        QCOMPARE(unlinkedWarnings(run.errorLines()), 0);
+    }
+    log = contentOf(programLog());
+    QVERIFY2(log.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n")
+                 && log.contains("\nThe driver refused the reference shaders :/shader/reference/vertex.glsl and "
+                                 ":/shader/reference/fragment.glsl too:\n")
+                 && log.count("#error refused by the test") == 2 && log.endsWith("\nDrawn instead: a black screen.\n"),
+             log.constData());
+    QFile::remove(programLog());
+    probe.destroy(below);
+}
+
+// An OpenGL without shader programs (Mesa made to say it is 1.4, without the shader
+// extensions): a black screen, and a log that says why. Qt itself needs shaders to put the
+// widget's picture on the screen, so on this driver the window stays black whatever the
+// widget draws; the log is what tells the widget's handling.
+void tst_Program::noShaderProgramsIsBlack()
+{
+    QFile::remove(programLog());
+    const quint32 below = probe.createWindow(screenGeometry(), 0xff0000);
+    const QRect band(screenGeometry().center() - QPoint(32, 20), QSize(64, 40));
+    {
+        ProgramRun run({QStringLiteral("/s")}, QByteArray(), unset, ProgramRun::Errors::Kept, QString(),
+                       {QStringLiteral("MESA_GL_VERSION_OVERRIDE=1.4"),
+                        QStringLiteral("MESA_EXTENSION_OVERRIDE=-GL_ARB_shader_objects -GL_ARB_vertex_shader "
+                                       "-GL_ARB_fragment_shader -GL_ARB_shading_language_100")});
+        const QString why = staysBlack(probe, band);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        run.terminate();
+        QVERIFY(run.endsWithZero());
+    }
+    const QByteArray log = contentOf(programLog());
+    QVERIFY2(log.startsWith("This OpenGL has no shader programs: version 1.4 ")
+                 && log.endsWith("\nDrawn instead: a black screen.\n"),
+             log.constData());
+    QFile::remove(programLog());
+    probe.destroy(below);
 }
 
 void tst_Program::previewFillsHost()

@@ -127,28 +127,38 @@ quint32 bitsOf(float value)
 }
 
 // For one scope, puts a bundle with a broken ":/shader/fragment.glsl" in place of the
-// compiled-in one (which would be found first if both were registered).
+// compiled-in one (which would be found first if both were registered); with `both` its
+// ":/shader/reference/fragment.glsl" is broken too.
 class BrokenShaders
 {
 public:
-    BrokenShaders()
+    explicit BrokenShaders(bool both = false)
+        : bundle(both ? QStringLiteral(NIVORA_BROKEN_BOTH) : QStringLiteral(NIVORA_BROKEN_SHADERS))
+        , referenceBroken(both)
     {
         removeBuiltInResources();
-        registered = QResource::registerResource(QStringLiteral(NIVORA_BROKEN_SHADERS));
+        registered = QResource::registerResource(bundle);
     }
     ~BrokenShaders()
     {
         if (registered)
-            QResource::unregisterResource(QStringLiteral(NIVORA_BROKEN_SHADERS));
+            QResource::unregisterResource(bundle);
         restoreBuiltInResources();
     }
     bool active() const
     {
-        QFile file(QStringLiteral(":/shader/fragment.glsl"));
-        return registered && file.open(QIODevice::ReadOnly) && file.readAll().startsWith("void main()\r\n{\r\n    gl_FragColor = vec4(1.0)\r\n}");
+        const auto broken = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("void main()\r\n{\r\n    gl_FragColor = vec4(1.0)\r\n}");
+        };
+        return registered && broken(QStringLiteral(":/shader/fragment.glsl"))
+            && broken(QStringLiteral(":/shader/reference/fragment.glsl")) == referenceBroken
+            && QFile::exists(QStringLiteral(":/shader/reference/vertex.glsl"));
     }
 
 private:
+    QString bundle;
+    bool referenceBroken;
     bool registered = false;
 };
 
@@ -189,7 +199,8 @@ private slots:
     void timeCountsFromOpenGlStart();
     void resizeSetsViewportAndProjection();
     void pictureFillsFramebuffer();
-    void brokenShadersStillRepaint();
+    void refusedShaders_data();
+    void refusedShaders();
     void movedToAnotherWindow();
     void displaysAsleep_data();
     void displaysAsleep();
@@ -535,11 +546,22 @@ void tst_QtNivora::pictureFillsFramebuffer()
     QVERIFY2(largest <= 2, qPrintable(QStringLiteral("largest difference %1").arg(largest)));
 }
 
-// The program fails to build: the log is written once, at initialisation, and the widget
-// keeps repainting; without a program the fixed-function pipeline draws the square white.
-void tst_QtNivora::brokenShadersStillRepaint()
+void tst_QtNivora::refusedShaders_data()
 {
-    BrokenShaders broken;
+    QTest::addColumn<bool>("both");
+    QTest::newRow("shipped pair refused: the reference pair draws") << false;
+    QTest::newRow("both pairs refused: black") << true;
+}
+
+// A driver that refuses the shipped pair gets the reference pair, and the widget paints the
+// sky with it as ever; one that refuses that too gets a black widget that no timer wakes.
+// Never the white of a square drawn without a program, never a warning a paint. The log,
+// written once at initialisation, holds the driver's message for each pair refused and says
+// what is drawn instead.
+void tst_QtNivora::refusedShaders()
+{
+    QFETCH(bool, both);
+    BrokenShaders broken(both);
     QVERIFY(broken.active());
     unlinkedWarnings = 0;
     previousHandler = qInstallMessageHandler(brokenProgramMessages);
@@ -549,7 +571,9 @@ void tst_QtNivora::brokenShadersStillRepaint()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QTRY_VERIFY(widget.paints >= 1);
-    QVERIFY(!widget.findChild<QOpenGLShaderProgram *>()->isLinked());
+    auto *program = widget.findChild<QOpenGLShaderProgram *>();
+    QVERIFY(program);
+    QCOMPARE(program->isLinked(), !both);
 
     QFile log(logPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -559,15 +583,58 @@ void tst_QtNivora::brokenShadersStillRepaint()
     QOpenGLShader fragment(QOpenGLShader::Fragment);
     QVERIFY(!fragment.compileSourceFile(QStringLiteral(":/shader/fragment.glsl")));
     widget.doneCurrent();
-    QCOMPARE(content, fragment.log().toUtf8());
+    const QByteArray driverSaid = fragment.log().trimmed().toUtf8();
+    QVERIFY(!driverSaid.isEmpty());
+    QVERIFY2(content.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n" + driverSaid + "\n"),
+             content.constData());
+    if (both) {
+        QVERIFY2(content.endsWith("\nThe driver refused the reference shaders :/shader/reference/vertex.glsl and "
+                                  ":/shader/reference/fragment.glsl too:\n" + driverSaid + "\nDrawn instead: a black screen.\n"),
+                 content.constData());
+    } else {
+        QVERIFY2(content.endsWith("\nDrawn instead: the reference shaders :/shader/reference/vertex.glsl and "
+                                  ":/shader/reference/fragment.glsl, the same picture, more slowly.\n"),
+                 content.constData());
+        // The program drawn is the reference pair, from the program's own resources.
+        QFile reference(QStringLiteral(":/shader/reference/fragment.glsl"));
+        QVERIFY(reference.open(QIODevice::ReadOnly));
+        const QByteArray referenceSource = reference.readAll();
+        const auto shaders = program->shaders();
+        widget.makeCurrent();
+        const bool drawsReference = std::any_of(shaders.cbegin(), shaders.cend(), [&](const QOpenGLShader *shader) {
+            return shader->shaderType() == QOpenGLShader::Fragment && shader->sourceCode().contains(referenceSource);
+        });
+        widget.doneCurrent();
+        QVERIFY(drawsReference);
+    }
 
-    // No second log while painting goes on.
+    // No second log while painting goes on: a black widget paints when asked, the sky every
+    // 25 ms.
     QVERIFY(QFile::remove(logPath()));
+    QCOMPARE(repaintTimers(&widget).size(), both ? 0 : 1);
     const int paints = widget.paints;
-    QTRY_VERIFY_WITH_TIMEOUT(widget.paints >= paints + 10, 20000);
+    for (int i = 0; both && i < 3; ++i) {
+        widget.update();
+        QTRY_VERIFY_WITH_TIMEOUT(widget.paints >= paints + i + 1, 20000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(widget.paints >= paints + (both ? 3 : 10), 20000);
     QVERIFY(!QFileInfo::exists(logPath()));
-    QVERIFY(unlinkedWarnings >= widget.paints);
-    QCOMPARE(widget.grabFramebuffer().pixel(80, 45), qRgb(255, 255, 255));
+    QCOMPARE(unlinkedWarnings, 0);
+
+    const QImage shown = widget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y) & 0xffffff;
+            black += pixel == 0;
+            white += pixel == 0xffffff;
+        }
+    }
+    const int pixels = shown.width() * shown.height();
+    QVERIFY2(pixels > 0 && white < pixels, qPrintable(QStringLiteral("%1 of %2 pixels white").arg(white).arg(pixels)));
+    if (both)
+        QVERIFY2(black == pixels, qPrintable(QStringLiteral("%1 of %2 pixels black").arg(black).arg(pixels)));
 
     qInstallMessageHandler(previousHandler);
 }

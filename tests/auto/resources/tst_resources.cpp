@@ -57,6 +57,8 @@ void tst_Resources::storedUncompressed_data()
     QTest::addColumn<QString>("source"); // below the source tree's resources/
     QTest::newRow("vertex shader") << QStringLiteral(":/shader/vertex.glsl") << QStringLiteral("shader/vertex.glsl");
     QTest::newRow("fragment shader") << QStringLiteral(":/shader/fragment.glsl") << QStringLiteral("shader/fragment.glsl");
+    QTest::newRow("reference vertex shader") << QStringLiteral(":/shader/reference/vertex.glsl") << QStringLiteral("shader/reference/vertex.glsl");
+    QTest::newRow("reference fragment shader") << QStringLiteral(":/shader/reference/fragment.glsl") << QStringLiteral("shader/reference/fragment.glsl");
     QTest::newRow("Qt icon") << QStringLiteral(":/icon/qt.png") << QStringLiteral("icon/qt.png");
     QTest::newRow("font icon") << QStringLiteral(":/icon/font.png") << QStringLiteral("icon/font.png");
 }
@@ -80,6 +82,8 @@ void tst_Resources::shaderSources_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("vertex") << QStringLiteral(":/shader/vertex.glsl");
     QTest::newRow("fragment") << QStringLiteral(":/shader/fragment.glsl");
+    QTest::newRow("reference vertex") << QStringLiteral(":/shader/reference/vertex.glsl");
+    QTest::newRow("reference fragment") << QStringLiteral(":/shader/reference/fragment.glsl");
 }
 
 // ASCII with CR LF line ends and no version directive (a compatibility context takes

@@ -220,7 +220,7 @@ private:
     bool referenceCoreInView(qint64 fifth);
 
     SkyRenderer renderer;
-    SkyRenderer reference; // the reference picture: tests/auto/shader/reference
+    SkyRenderer reference; // the reference picture: resources/shader/reference
     QVector<int> boltFifths;
     QVector<int> quietFifths;
 };
@@ -228,7 +228,7 @@ private:
 void tst_Shader::initTestCase()
 {
     QVERIFY(renderer.initialize());
-    QVERIFY(reference.initialize(QStringLiteral(":/reference/vertex.glsl"), QStringLiteral(":/reference/fragment.glsl")));
+    QVERIFY(reference.initialize(QStringLiteral(":/shader/reference/vertex.glsl"), QStringLiteral(":/shader/reference/fragment.glsl")));
     boltFifths = fifths(true, 3);
     quietFifths = fifths(false, 3);
     QCOMPARE(boltFifths.size(), 3);
