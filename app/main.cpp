@@ -1,6 +1,7 @@
 #include "app/qtapplication.h"
 #include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
+#include "platform/dialogowner.h"
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
 #include "platform/quitsignal.h"
@@ -55,6 +56,10 @@ int main(int argc, char **argv)
             break;
         case platform::Mode::Configuration:
             dialog.reset(new QtDialogSetting(nullptr));
+            // The Windows settings page names its window: the dialog belongs to it, modal to
+            // it, from the moment it is shown.
+            if (commandLine.owner)
+                platform::giveDialogToOwner(dialog->winId(), commandLine.owner, dialog.data());
             dialog->show();
             break;
         }
