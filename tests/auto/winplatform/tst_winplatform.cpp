@@ -4,6 +4,7 @@
 #include "dialogs/qtdialogabout.h"
 #include "platform/appidentity.h"
 #include "platform/displaypower.h"
+#include "platform/statefolder.h"
 #include "render/qtnivora.h"
 #include "windows/preview.h"
 
@@ -208,6 +209,11 @@ void tst_WinPlatform::namesFollowProgramFile()
     QCOMPARE(platform::applicationBaseName(QCoreApplication::applicationFilePath()), QStringLiteral("tst_winplatform"));
     QCOMPARE(app->logFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_winplatform.log"));
     QVERIFY2(!app->logFile().contains(QLatin1Char('\\')), qPrintable(app->logFile()));
+    // Where the log goes when the program's folder takes no file: the folder that Windows
+    // also hands to programs as LOCALAPPDATA, in Qt's form.
+    const QString localAppData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    QVERIFY(!localAppData.isEmpty());
+    QCOMPARE(platform::userStateFolder().toLower(), localAppData.toLower());
 }
 
 void tst_WinPlatform::missingValueKeepsOption()
