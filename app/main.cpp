@@ -58,8 +58,7 @@ int main(int argc, char **argv)
             dialog.reset(new QtDialogSetting(nullptr));
             // The Windows settings page names its window: the dialog belongs to it, modal to
             // it, from the moment it is shown.
-            if (commandLine.owner)
-                platform::giveDialogToOwner(dialog->winId(), commandLine.owner, dialog.data());
+            platform::giveDialogToOwner(dialog.data(), commandLine.owner);
             dialog->show();
             break;
         }

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QObject>
+#include <QWidget>
 
 #include <windows.h>
 
@@ -116,17 +117,17 @@ private:
 
 } // namespace
 
-bool giveDialogToOwner(quintptr dialogWindow, quintptr ownerWindow, QObject *context)
+bool giveDialogToOwner(QWidget *dialogWidget, quintptr ownerWindow)
 {
-    const HWND dialog = reinterpret_cast<HWND>(dialogWindow);
     HWND owner = reinterpret_cast<HWND>(ownerWindow);
-    if (!context || ownerWindow == 0 || !IsWindow(owner) || !IsWindow(dialog))
+    if (!dialogWidget || ownerWindow == 0 || !IsWindow(owner) || dialogWidget->isVisible() || !dialogWidget->isWindow())
         return false;
     // Only a top-level window can own one; a page inside a property sheet hands on its sheet.
     owner = GetAncestor(owner, GA_ROOT);
-    if (!owner || owner == dialog || GetAncestor(dialog, GA_ROOT) != dialog || IsWindowVisible(dialog))
+    const HWND dialog = reinterpret_cast<HWND>(dialogWidget->winId());
+    if (!owner || !IsWindow(dialog) || owner == dialog)
         return false;
-    new OwnerWatch(dialog, owner, context);
+    new OwnerWatch(dialog, owner, dialogWidget);
     return true;
 }
 

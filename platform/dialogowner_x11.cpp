@@ -3,7 +3,7 @@
 namespace platform {
 
 // X11 screen-saver hosts open no settings page that names a window of theirs.
-bool giveDialogToOwner(quintptr, quintptr, QObject *)
+bool giveDialogToOwner(QWidget *, quintptr)
 {
     return false;
 }
