@@ -2,6 +2,7 @@
 #include "app/usagetext.h"
 #include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
+#include "platform/dialogowner.h"
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
 #include "platform/quitsignal.h"
@@ -81,6 +82,9 @@ int main(int argc, char **argv)
             break;
         case platform::Mode::Configuration:
             dialog.reset(new QtDialogSetting(nullptr));
+            // The Windows settings page names its window: the dialog belongs to it, modal to
+            // it, from the moment it is shown.
+            platform::giveDialogToOwner(dialog.data(), commandLine.owner);
             dialog->show();
             break;
         }

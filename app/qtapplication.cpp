@@ -2,7 +2,11 @@
 
 #include "platform/appidentity.h"
 #include "platform/settingsstore.h"
+#include "platform/statefolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopedPointer>
 #include <QSettings>
 #include <QVariant>
@@ -18,11 +22,21 @@ QString applicationBaseName()
     return platform::applicationBaseName(QCoreApplication::applicationFilePath());
 }
 
+// Makes a folder that is missing, for its user alone (as the XDG base directories ask of
+// the state folder).
+void makeUserFolder(const QString &folder)
+{
+    if (QFileInfo::exists(folder))
+        return;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 QtApplication::QtApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , logFilePath(QStringLiteral("%1/%2.log").arg(QCoreApplication::applicationDirPath(), applicationBaseName()))
+    , logFileBesideProgram(QStringLiteral("%1/%2.log").arg(QCoreApplication::applicationDirPath(), applicationBaseName()))
     , registryPath(QStringLiteral("HKEY_CURRENT_USER\\Software\\%1").arg(applicationBaseName()))
     , manualCloseOption(false)
 {
@@ -44,6 +58,20 @@ void QtApplication::setManualClose(bool manualClose)
 
 QString QtApplication::logFile() const
 {
+    if (!logFilePath.isEmpty())
+        return logFilePath;
+    // A copy the user keeps in a folder of their own logs beside itself, as ever. An
+    // installed program's folder belongs to the system (/usr/libexec/xscreensaver,
+    // C:\Windows\System32), and the user who runs it finds the log in their own state folder.
+    logFilePath = logFileBesideProgram;
+    const QString stateFolder = platform::userStateFolder();
+    if (!platform::canCreateFilesIn(QFileInfo(logFileBesideProgram).path()) && !stateFolder.isEmpty()) {
+        const QString name = applicationBaseName();
+        const QString folder = QStringLiteral("%1/%2").arg(stateFolder, name);
+        makeUserFolder(stateFolder);
+        makeUserFolder(folder);
+        logFilePath = QStringLiteral("%1/%2.log").arg(folder, name);
+    }
     return logFilePath;
 }
 

@@ -16,6 +16,9 @@ public:
 
     bool manualClose() const;
     void setManualClose(bool manualClose);
+    // Where the failure log goes: beside the program file while that folder takes new
+    // files; otherwise <user's state folder>/<name>/<name>.log (platform/statefolder.h),
+    // whose folder is made here. Decided at the first call, for the rest of the run.
     QString logFile() const;
 
     void loadSettings();
@@ -25,7 +28,8 @@ public:
     static QtApplication *instance();
 
 private:
-    QString logFilePath;
+    QString logFileBesideProgram;
+    mutable QString logFilePath;
     QString registryPath;
     bool manualCloseOption;
 };

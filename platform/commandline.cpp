@@ -89,6 +89,18 @@ std::optional<CommandLine> readX11HostArguments(const QStringList &arguments,
     return line;
 }
 
+// The handle in a first argument of the form /c:HANDLE (any first character, c in any
+// letter case), as the Windows settings page starts the program; 0 for anything else.
+quintptr settingsOwner(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return 0;
+    const QString &first = arguments.at(1);
+    if (!secondCharacterIs(first, QLatin1Char('c')) || first.size() < 3 || first.at(2) != QLatin1Char(':'))
+        return 0;
+    return hostHandle(first.mid(3));
+}
+
 } // namespace
 
 Mode selectMode(const QStringList &arguments)
@@ -142,6 +154,8 @@ CommandLine readCommandLine(const QStringList &arguments, const std::optional<QS
     line.mode = selectMode(arguments);
     if (line.mode == Mode::Preview)
         line.host = hostHandle(arguments.at(2));
+    else if (line.mode == Mode::Configuration)
+        line.owner = settingsOwner(arguments);
     return line;
 }
 

@@ -49,6 +49,10 @@ struct CommandLine
     // When an X11 host's arguments named no usable window: why, as one line for the user;
     // empty otherwise. The preview then ends by itself, as with a bogus /p handle.
     QString problem;
+    // Configuration mode: the window the dialog belongs to, as the Windows settings page
+    // names its own with /c:HANDLE (the handle read as hostHandle reads the preview's); 0
+    // for /c alone and every other command line.
+    quintptr owner = 0;
 };
 
 // Reads the whole argument list (the program path first). `screenSaverWindow` is the value

@@ -117,7 +117,7 @@ cat "$work/man.err"
 check "man formats nivora.6 without a warning" test ! -s "$work/man.err" -a -s "$work/man.txt"
 check "man page: the modes, the host arguments, the setting file and ~/.xscreensaver" \
   grep -q 'GL:  nivora --root' "$work/man.txt"
-for text in '/s' '--window-id' 'Software/nivora.conf' '/usr/libexec/xscreensaver'; do
+for text in '/s' '--window-id' 'Software/nivora.conf' '/usr/libexec/xscreensaver' '.local/state/nivora/nivora.log'; do
   check "man page mentions $text" grep -Fq -- "$text" "$work/man.txt"
 done
 check "man page mentions --help and --version" grep -q -- '--help.*--version' "$work/man.txt"

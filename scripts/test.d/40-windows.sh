@@ -2,7 +2,8 @@
 # Windows stage: cross-builds Nivora.scr and the Windows test suites with mingw-w64 and a
 # static Qt (scripts/setup-mingw-qt.sh), and runs them under Wine on Xvfb with Mesa:
 #   - the Qt Test suites of the Windows build (ctest in the build folder; cmake/windows.cmake
-#     lists them), each under its own Xvfb;
+#     lists them), each under its own Xvfb, and the failure log's folder
+#     (tests/win32/logfolder.sh, a CTest test there too);
 #   - the release archive Nivora-<version>-win64.zip, packed from this build by
 #     scripts/lib/winzip.sh as scripts/package.sh packs it: its list of files, its
 #     INSTALL.txt (CRLF, names the registry value);

@@ -1,4 +1,5 @@
-// A small Win32 program for the Windows end-to-end tests (scripts/test.d/40-windows.sh).
+// A small Win32 program for the Windows end-to-end tests (scripts/test.d/40-windows.sh) and
+// the Windows platform suite (tests/auto/winplatform).
 // It plays the parts of the system that Nivora.scr meets on Windows, with plain Win32
 // calls and nothing of Qt or of the program under test, and prints what it finds as
 // key=value lines.
@@ -17,6 +18,14 @@
 //       GetAncestor both answer the host, WS_CHILD set and WS_POPUP clear, at first sight
 //       and still before the host went) and covered the whole client area from its
 //       top-left corner; 1 when it did not; 2 when no child appeared.
+//   nivora_hosthelper page X Y WIDTH HEIGHT TIMEOUT_MS
+//       Acts as the screen-saver settings page that starts the program with /c:HANDLE: a
+//       visible top-level window with its frame at X,Y and WIDTH x HEIGHT, whose message
+//       loop keeps running (the program disables and enables it, which sends it WM_ENABLE).
+//       Prints page=<decimal handle> and gone=<decimal handle of a window it made and
+//       destroyed first: a handle that is no window>. Ends when the line "destroy" arrives
+//       on standard input or TIMEOUT_MS have passed, printing page_enable_messages=<how
+//       many WM_ENABLE it received>.
 //   nivora_hosthelper machine
 //       Prints the two memory figures as Windows reports them and the text the about
 //       dialog should show for them (ram=<installed> GB (Usable <usable> GB)), and the
@@ -229,6 +238,62 @@ int hostMode(int width, int height, DWORD holdMs, DWORD timeoutMs)
     return run.verdict;
 }
 
+int enableMessages = 0;
+
+LRESULT CALLBACK pageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENABLE)
+        ++enableMessages;
+    if (message == WM_DESTROY && window == run.host) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CALLBACK pageTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (destroyRequested || static_cast<LONG>(GetTickCount() - run.deadline) >= 0)
+        DestroyWindow(run.host);
+}
+
+int pageMode(int x, int y, int width, int height, DWORD timeoutMs)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = pageProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    windowClass.lpszClassName = L"NivoraTestSettingsPage";
+    if (!RegisterClassW(&windowClass))
+        return 3;
+    const HWND gone = CreateWindowExW(0, windowClass.lpszClassName, L"gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                      nullptr, nullptr, instance, nullptr);
+    DestroyWindow(gone);
+    run.host = CreateWindowExW(0, windowClass.lpszClassName, L"Nivora test settings page",
+                               WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr, instance, nullptr);
+    if (!run.host)
+        return 3;
+    ShowWindow(run.host, SW_SHOWNORMAL);
+    UpdateWindow(run.host);
+    run.deadline = GetTickCount() + timeoutMs;
+    std::printf("page=%llu\ngone=%llu\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(run.host)),
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(gone)));
+    std::fflush(stdout);
+    CloseHandle(CreateThread(nullptr, 0, readCommands, nullptr, 0, nullptr));
+
+    SetTimer(nullptr, 0, 50, pageTick);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    std::printf("page_enable_messages=%d\n", enableMessages);
+    std::fflush(stdout);
+    return 0;
+}
+
 int machineMode()
 {
     ULONGLONG installedKilobytes = 0;
@@ -313,6 +378,9 @@ int main(int argc, char **argv)
     if (argc == 6 && std::strcmp(argv[1], "host") == 0)
         return hostMode(std::atoi(argv[2]), std::atoi(argv[3]), DWORD(std::strtoul(argv[4], nullptr, 10)),
                         DWORD(std::strtoul(argv[5], nullptr, 10)));
+    if (argc == 7 && std::strcmp(argv[1], "page") == 0)
+        return pageMode(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                        DWORD(std::strtoul(argv[6], nullptr, 10)));
     if (argc == 2 && std::strcmp(argv[1], "machine") == 0)
         return machineMode();
     if (argc == 3 && std::strcmp(argv[1], "describe") == 0)
@@ -321,7 +389,9 @@ int main(int argc, char **argv)
         return monitorsMode();
     if (argc == 2 && std::strcmp(argv[1], "displaychange") == 0)
         return displayChangeMode();
-    std::fprintf(stderr, "usage: %s host WIDTH HEIGHT HOLD_MS TIMEOUT_MS | machine | describe FILE | monitors | displaychange\n",
+    std::fprintf(stderr,
+                 "usage: %s host WIDTH HEIGHT HOLD_MS TIMEOUT_MS | page X Y WIDTH HEIGHT TIMEOUT_MS | machine | "
+                 "describe FILE | monitors | displaychange\n",
                  argv[0]);
     return 64;
 }

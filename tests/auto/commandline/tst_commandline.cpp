@@ -44,6 +44,8 @@ private slots:
     void readCommandLine();
     void readInformationRequest_data();
     void readInformationRequest();
+    void settingsOwner_data();
+    void settingsOwner();
 };
 
 void tst_CommandLine::selectMode_data()
@@ -353,6 +355,52 @@ void tst_CommandLine::readInformationRequest()
     if (information == Information::None)
         return;
     QCOMPARE(platform::selectMode(QStringList{programPath} + arguments), Mode::Configuration);
+}
+
+// The Windows settings page starts the program with /c:HANDLE, its own window; the handle is
+// read as the preview's is. Nothing else names an owner.
+void tst_CommandLine::settingsOwner_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<quint64>("owner");
+
+    QTest::newRow("/c:4242") << QStringList{"/c:4242"} << quint64(4242);
+    QTest::newRow("/C:4242") << QStringList{"/C:4242"} << quint64(4242);
+    QTest::newRow("-c:4242") << QStringList{"-c:4242"} << quint64(4242);
+    QTest::newRow("/config:4242 is no /c:") << QStringList{"/config:4242"} << quint64(0);
+    QTest::newRow("/c:4242 and more") << QStringList{"/c:4242", "extra"} << quint64(4242);
+    QTest::newRow("largest 32-bit, no sign extension") << QStringList{"/c:4294967295"} << quint64(4294967295u);
+    QTest::newRow("one more than 32 bits") << QStringList{"/c:4294967296"} << quint64(0);
+    QTest::newRow("/c alone") << QStringList{"/c"} << quint64(0);
+    QTest::newRow("/c:0") << QStringList{"/c:0"} << quint64(0);
+    QTest::newRow("/c: and nothing") << QStringList{"/c:"} << quint64(0);
+    QTest::newRow("/c:abc") << QStringList{"/c:abc"} << quint64(0);
+    QTest::newRow("/c:-5") << QStringList{"/c:-5"} << quint64(0);
+    QTest::newRow("/c 4242: the handle belongs after the colon") << QStringList{"/c", "4242"} << quint64(0);
+    QTest::newRow("/c4242 without the colon") << QStringList{"/c4242"} << quint64(0);
+    QTest::newRow("/p:4242 alone configures, unowned") << QStringList{"/p:4242"} << quint64(0);
+    QTest::newRow("/s") << QStringList{"/s"} << quint64(0);
+    QTest::newRow("/p 4242") << QStringList{"/p", "4242"} << quint64(0);
+    QTest::newRow("none") << QStringList{} << quint64(0);
+}
+
+void tst_CommandLine::settingsOwner()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(quint64, owner);
+    arguments.prepend(programPath);
+    for (const HostConventions conventions : {HostConventions::Windows, HostConventions::WindowsAndX11}) {
+        const platform::CommandLine line = platform::readCommandLine(arguments, std::nullopt, conventions);
+        QCOMPARE(quint64(line.owner), owner);
+        if (owner)
+            QCOMPARE(line.mode, Mode::Configuration);
+    }
+    // The X11 hosts' arguments win, and name no owner.
+    const platform::CommandLine hosted = platform::readCommandLine(arguments + QStringList{QStringLiteral("-root")},
+                                                                   QStringLiteral("0x1a00007"),
+                                                                   HostConventions::WindowsAndX11);
+    QCOMPARE(hosted.mode, Mode::Preview);
+    QCOMPARE(quint64(hosted.owner), quint64(0));
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

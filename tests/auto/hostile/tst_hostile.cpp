@@ -9,11 +9,13 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -93,8 +95,8 @@ public:
     ~Sandbox()
     {
         // Leave nothing that the owner could not remove.
-        QFile::setPermissions(path(QStringLiteral("config/Software")), QFile::ReadOwner
-                                  | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char *folder : {"config/Software", "program", "home"})
+            QFile::setPermissions(path(QLatin1String(folder)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString path(const QString &relative) const { return root.path() + '/' + relative; }
@@ -369,6 +371,7 @@ private slots:
     void settingsFile();
     void settingChangeInUnwritableDirectory_data();
     void settingChangeInUnwritableDirectory();
+    void programDirectoryNotWritable_data();
     void programDirectoryNotWritable();
     void shadersRejectedByDriver();
     void noOpenGlAtAll();
@@ -516,29 +519,100 @@ void tst_Hostile::settingChangeInUnwritableDirectory()
         QCOMPARE(after, QByteArray("[General]\nManualClose=true\n"));
 }
 
-// A driver without shaders makes every shader build fail, so the program tries to write
-// its failure log next to itself; that directory is not writable for it.
-void tst_Hostile::programDirectoryNotWritable()
+// A driver without shaders makes every shader build fail, so the program writes its failure
+// log; the program's folder (mode 555, as an installed program's is) takes no new file from
+// the user it runs as, so the log goes to that user's state folder, made as needed. Root
+// may write anywhere, so a test run by root runs the program as nobody; that the folder
+// really is closed to the program's user is tried with a file of the test's own first.
+void tst_Hostile::programDirectoryNotWritable_data()
 {
-    Sandbox sandbox;
-    sandbox.giveRuntimeTo(nobody);
-    QProcessEnvironment env = programEnvironment(sandbox, display);
-    refuseShaders(env);
+    QTest::addColumn<bool>("homeOfItsOwn");    // a home folder the program's user may write
+    QTest::addColumn<QString>("xdgStateHome"); // XDG_STATE_HOME (relative to that home, or as is); null: unset
+    QTest::addColumn<QString>("expectedLog");  // relative to that home; empty: no log anywhere
 
-    X11Probe probe(display);
-    QProcess program;
-    startProgram(program, sandbox, {QStringLiteral("/s")}, env, nobody);
-    QVERIFY(waitForWindow(probe, program));
-    // Rendering goes on: the program keeps running and showing its window.
-    QVERIFY(!ended(program, 1500));
-    QVERIFY(!probe.viewableWindowsOf(program.processId()).isEmpty());
-    pressKey(display);
-    QVERIFY(endedNormally(program));
-    QVERIFY(!QFile::exists(sandbox.logFile()));
+    QTest::newRow("XDG_STATE_HOME, a folder yet to be made")
+        << true << "state/of/its/own" << "state/of/its/own/Hostile/Hostile.log";
+    QTest::newRow("no XDG_STATE_HOME: ~/.local/state") << true << QString() << ".local/state/Hostile/Hostile.log";
+    QTest::newRow("a relative XDG_STATE_HOME counts as unset")
+        << true << "=relative/state" << ".local/state/Hostile/Hostile.log";
+    QTest::newRow("no folder of its own to write: no log") << false << QString() << QString();
 }
 
-// The same refusing driver with a writable program directory: the log replaces any older
-// one, and the program runs on until the key press.
+void tst_Hostile::programDirectoryNotWritable()
+{
+    QFETCH(bool, homeOfItsOwn);
+    QFETCH(QString, xdgStateHome);
+    QFETCH(QString, expectedLog);
+
+    Sandbox sandbox;
+    const char *user = geteuid() == 0 ? nobody : nullptr;
+    if (user)
+        sandbox.giveRuntimeTo(user);
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    if (homeOfItsOwn && user)
+        QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534:65534"), home}), 0);
+    if (!homeOfItsOwn)
+        QVERIFY(QFile::setPermissions(home, readOnlyForAll));
+    const QString programFolder = QFileInfo(sandbox.program()).path();
+    QVERIFY(QFile::setPermissions(programFolder, readOnlyForAll));
+
+    // The folder must really be closed to the program's user: a file made there by the same
+    // user proves otherwise (a privilege that ignores permissions), and the test cannot judge.
+    QProcess probe;
+    const QStringList touch{QStringLiteral("touch"), programFolder + QStringLiteral("/probe")};
+    if (user) {
+        probe.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                           QStringLiteral("--clear-groups")}
+                                                   + touch);
+    } else {
+        probe.start(touch.first(), touch.mid(1));
+    }
+    QVERIFY(probe.waitForFinished(endTimeout));
+    if (QFile::exists(programFolder + QStringLiteral("/probe")))
+        QSKIP("the program's user can write to a folder of mode 555 here (a privilege beyond its permissions)");
+
+    QProcessEnvironment env = programEnvironment(sandbox, display);
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_STATE_HOME"));
+    if (xdgStateHome.startsWith(QLatin1Char('=')))
+        env.insert(QStringLiteral("XDG_STATE_HOME"), xdgStateHome.mid(1));
+    else if (!xdgStateHome.isNull())
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home + QLatin1Char('/') + xdgStateHome);
+    refuseShaders(env);
+
+    X11Probe x11(display);
+    QProcess program;
+    startProgram(program, sandbox, {QStringLiteral("/s")}, env, user);
+    const auto stop = qScopeGuard([&program] { stopIfRunning(program); });
+    QVERIFY(waitForWindow(x11, program));
+    if (!expectedLog.isEmpty()) {
+        const QString log = home + QLatin1Char('/') + expectedLog;
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(log), qPrintable(log + QStringLiteral(" never appeared")), endTimeout);
+        // The folder made for it is the user's alone.
+        const QFile::Permissions ownerGroupOther(0x7077);
+        QCOMPARE(int(QFileInfo(QFileInfo(log).path()).permissions() & ownerGroupOther),
+                 int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Rendering goes on: the program keeps running and showing its window.
+    QVERIFY(!ended(program, 1500));
+    QVERIFY(!x11.viewableWindowsOf(program.processId()).isEmpty());
+    pressKey(display);
+    QVERIFY(endedNormally(program));
+
+    // Beside the program there is nothing new, and the log is the only one anywhere.
+    QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Hostile.scr")});
+    QStringList logs;
+    QDirIterator it(sandbox.root.path(), {QStringLiteral("*.log")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        logs << QDir(home).relativeFilePath(it.next());
+    QCOMPARE(logs.join(QLatin1Char(' ')), expectedLog);
+}
+
+// The same refusing driver with a writable program directory: the log beside the program
+// replaces any older one, and the program runs on until the key press.
 void tst_Hostile::shadersRejectedByDriver()
 {
     Sandbox sandbox;
@@ -558,6 +632,8 @@ void tst_Hostile::shadersRejectedByDriver()
     QVERIFY(!ended(program, 1500));
     pressKey(display);
     QVERIFY(endedNormally(program));
+    // Beside the program was the place: the user's state folder was left alone.
+    QVERIFY(!QFileInfo::exists(sandbox.path(QStringLiteral("config/.local/state"))));
 }
 
 // An X server without the GLX extension: no OpenGL context can exist. The full-screen

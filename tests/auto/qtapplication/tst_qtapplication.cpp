@@ -2,6 +2,7 @@
 
 #include "platform/appidentity.h"
 #include "platform/settingsstore.h"
+#include "platform/statefolder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,6 +29,11 @@ private slots:
     void iniPathForKey();
     void applicationBaseName_data();
     void applicationBaseName();
+    void xdgStateFolder_data();
+    void xdgStateFolder();
+    void userStateFolderFollowsEnvironment();
+    void canCreateFilesIn_data();
+    void canCreateFilesIn();
     void programNamedAfterFileUpToFirstDot_data();
     void programNamedAfterFileUpToFirstDot();
 
@@ -195,6 +201,69 @@ void tst_QtApplication::applicationBaseName()
     QFETCH(QString, file);
     QFETCH(QString, name);
     QCOMPARE(platform::applicationBaseName(file), name);
+}
+
+void tst_QtApplication::xdgStateFolder_data()
+{
+    QTest::addColumn<QString>("xdgStateHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("set") << "/data/state" << "/home/ann" << "/data/state";
+    QTest::newRow("set, with a trailing slash") << "/data/state/" << "/home/ann" << "/data/state";
+    QTest::newRow("unset") << "" << "/home/ann" << "/home/ann/.local/state";
+    QTest::newRow("relative: as if unset") << "state" << "/home/ann" << "/home/ann/.local/state";
+    QTest::newRow("unset, home / ") << "" << "/" << "/.local/state";
+    QTest::newRow("unset, no home") << "" << "" << "";
+    QTest::newRow("unset, relative home") << "" << "ann" << "";
+}
+
+void tst_QtApplication::xdgStateFolder()
+{
+    QFETCH(QString, xdgStateHome);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    QCOMPARE(platform::xdgStateFolder(xdgStateHome, home), folder);
+}
+
+void tst_QtApplication::userStateFolderFollowsEnvironment()
+{
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", "/somewhere/state");
+    const QString set = platform::userStateFolder();
+    qunsetenv("XDG_STATE_HOME");
+    const QString unset = platform::userStateFolder();
+    if (wasSet)
+        qputenv("XDG_STATE_HOME", saved);
+    QCOMPARE(set, QStringLiteral("/somewhere/state"));
+    QCOMPARE(unset, QDir::homePath() + QStringLiteral("/.local/state"));
+}
+
+// The check makes a file and leaves none behind. (A folder closed to the program is tried
+// with the program itself, as another user, in the hostile suite.)
+void tst_QtApplication::canCreateFilesIn_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("can");
+    QTest::newRow("a folder") << "." << true;
+    QTest::newRow("a missing folder") << "missing" << false;
+    QTest::newRow("a file") << "file" << false;
+}
+
+void tst_QtApplication::canCreateFilesIn()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, can);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QFile file(dir.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(platform::canCreateFilesIn(dir.filePath(relative)), can);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("file")});
 }
 
 // Where Mesa is made to refuse every shader (OpenGL 1.5 without the shader extensions), the

@@ -4,6 +4,7 @@
 #include "dialogs/qtdialogabout.h"
 #include "platform/appidentity.h"
 #include "platform/displaypower.h"
+#include "platform/statefolder.h"
 #include "render/qtnivora.h"
 #include "windows/preview.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -111,6 +113,7 @@ class tst_WinPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanupTestCase();
     void staticPluginsRegistered();
@@ -122,9 +125,12 @@ private slots:
     void setManualCloseAloneWritesNothing();
     void aboutRowsShowWhatWindowsReports();
     void previewEndsAsItsHostIsDestroyed();
+    void settingsDialogBelongsToPage_data();
+    void settingsDialogBelongsToPage();
     void paintsFollowConsoleDisplayState();
 
 private:
+    bool programKeyExisted = false;
     static QString registryPath();
     static void clearKey();
     static QMap<QString, QString> machineFromHelper();
@@ -162,6 +168,13 @@ QMap<QString, QString> tst_WinPlatform::machineFromHelper()
     return values;
 }
 
+void tst_WinPlatform::initTestCase()
+{
+    programKeyExisted = QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
+                            .childGroups()
+                            .contains(QStringLiteral("Nivora"));
+}
+
 void tst_WinPlatform::init()
 {
     clearKey();
@@ -170,8 +183,11 @@ void tst_WinPlatform::init()
 
 void tst_WinPlatform::cleanupTestCase()
 {
-    QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat)
-        .remove(QStringLiteral("tst_winplatform"));
+    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    software.remove(QStringLiteral("tst_winplatform"));
+    // The program's settings dialog saves its option when it closes.
+    if (!programKeyExisted)
+        software.remove(QStringLiteral("Nivora"));
 }
 
 // Qt is linked statically: the Windows integration, the Windows Vista style and the
@@ -193,6 +209,11 @@ void tst_WinPlatform::namesFollowProgramFile()
     QCOMPARE(platform::applicationBaseName(QCoreApplication::applicationFilePath()), QStringLiteral("tst_winplatform"));
     QCOMPARE(app->logFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_winplatform.log"));
     QVERIFY2(!app->logFile().contains(QLatin1Char('\\')), qPrintable(app->logFile()));
+    // Where the log goes when the program's folder takes no file: the folder that Windows
+    // also hands to programs as LOCALAPPDATA, in Qt's form.
+    const QString localAppData = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    QVERIFY(!localAppData.isEmpty());
+    QCOMPARE(platform::userStateFolder().toLower(), localAppData.toLower());
 }
 
 void tst_WinPlatform::missingValueKeepsOption()
@@ -331,6 +352,139 @@ void tst_WinPlatform::previewEndsAsItsHostIsDestroyed()
     const qint64 destroyedAt = report.value(QStringLiteral("host_destroyed_at")).toLongLong();
     QVERIFY(destroyedAt > 0);
     qInfo("the preview closed %lld ms after the host was destroyed", closedAt - destroyedAt);
+}
+
+// The Windows settings page starts the program with /c:HANDLE, naming its own window (here
+// the helper's, in another process, as the page is). The dialog is then owned by the page
+// (the relation GetWindow reports), centred over it, and the page is disabled while the
+// dialog is up; Escape still closes the dialog, the program ends with 0, and the page is
+// enabled again. /c alone, /c:0 and a handle that is no window leave the dialog on its own
+// and the page alone.
+void tst_WinPlatform::settingsDialogBelongsToPage_data()
+{
+    QTest::addColumn<QString>("argument"); // %page and %gone: the helper's handles
+    QTest::addColumn<bool>("owned");
+
+    QTest::newRow("/c:page") << "/c:%page" << true;
+    QTest::newRow("/c alone") << "/c" << false;
+    QTest::newRow("/c:0") << "/c:0" << false;
+    QTest::newRow("/c:a handle that is no window") << "/c:%gone" << false;
+}
+
+void tst_WinPlatform::settingsDialogBelongsToPage()
+{
+    QFETCH(QString, argument);
+    QFETCH(bool, owned);
+
+    const QString helperPath = qEnvironmentVariable("NIVORA_HOSTHELPER");
+    QVERIFY2(!helperPath.isEmpty(), "NIVORA_HOSTHELPER must name the built nivora_hosthelper.exe");
+    const QString binary = qEnvironmentVariable("NIVORA_BINARY");
+    QVERIFY2(QFile::exists(binary), "NIVORA_BINARY must name the built Nivora.scr");
+    QProcess helper;
+    QByteArray output;
+    connect(&helper, &QProcess::readyReadStandardOutput, &helper, [&] { output += helper.readAllStandardOutput(); });
+    // A page of 640x480 at (600, 260), for at most two minutes; "destroy" ends it earlier.
+    helper.start(helperPath, {QStringLiteral("page"), QStringLiteral("600"), QStringLiteral("260"),
+                              QStringLiteral("640"), QStringLiteral("480"), QStringLiteral("120000")});
+    QVERIFY(helper.waitForStarted(30000));
+    const auto endHelper = qScopeGuard([&helper] {
+        helper.write("destroy\n");
+        if (!helper.waitForFinished(30000))
+            helper.kill();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(keyValues(output).contains(QStringLiteral("gone")), 30000);
+    const HWND page = reinterpret_cast<HWND>(quintptr(keyValues(output).value(QStringLiteral("page")).toULongLong()));
+    const QString gone = keyValues(output).value(QStringLiteral("gone"));
+    QVERIFY(IsWindow(page));
+    QVERIFY(!IsWindow(reinterpret_cast<HWND>(quintptr(gone.toULongLong()))));
+    argument.replace(QLatin1String("%page"), QString::number(quintptr(page)));
+    argument.replace(QLatin1String("%gone"), gone);
+
+    QProcess program;
+    program.start(binary, {argument});
+    QVERIFY(program.waitForStarted(30000));
+    const auto stopProgram = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(30000);
+        }
+    });
+    // The dialog: the program's largest visible top-level window.
+    HWND dialog = nullptr;
+    const auto findDialog = [&] {
+        struct Search
+        {
+            DWORD process;
+            HWND found;
+            LONG area;
+        } search = {DWORD(program.processId()), nullptr, 0};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto *s = reinterpret_cast<Search *>(data);
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                RECT rect = {0, 0, 0, 0};
+                if (process == s->process && IsWindowVisible(window) && GetWindowRect(window, &rect)) {
+                    const LONG area = (rect.right - rect.left) * (rect.bottom - rect.top);
+                    if (rect.right - rect.left > 100 && area > s->area) {
+                        s->found = window;
+                        s->area = area;
+                    }
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        dialog = search.found;
+        return dialog != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findDialog(), 60000);
+
+    RECT pageRect = {0, 0, 0, 0};
+    RECT dialogRect = {0, 0, 0, 0};
+    GetWindowRect(page, &pageRect);
+    GetWindowRect(dialog, &dialogRect);
+    const QPoint pageCentre((pageRect.left + pageRect.right) / 2, (pageRect.top + pageRect.bottom) / 2);
+    const QPoint dialogCentre((dialogRect.left + dialogRect.right) / 2, (dialogRect.top + dialogRect.bottom) / 2);
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    const bool pageEnabled = IsWindowEnabled(page);
+    qInfo("%s: GetWindow(dialog 0x%llx, GW_OWNER) = 0x%llx, page 0x%llx; page enabled: %d; "
+          "dialog centre (%d, %d), page centre (%d, %d)",
+          qPrintable(argument), static_cast<unsigned long long>(quintptr(dialog)),
+          static_cast<unsigned long long>(quintptr(owner)), static_cast<unsigned long long>(quintptr(page)),
+          pageEnabled ? 1 : 0, dialogCentre.x(), dialogCentre.y(), pageCentre.x(), pageCentre.y());
+    if (owned) {
+        QCOMPARE(quintptr(owner), quintptr(page));
+        QVERIFY2(!pageEnabled, "the page stays usable under the dialog");
+        // Centred: the halves of odd sizes may round apart by a pixel.
+        QVERIFY2((dialogCentre - pageCentre).manhattanLength() <= 2, "the dialog is not centred over the page");
+    } else {
+        QCOMPARE(quintptr(owner), quintptr(0));
+        QVERIFY(pageEnabled);
+    }
+
+    // Escape on the keyboard, with the dialog in front, until the program ends (a key that
+    // comes before the dialog is active is lost).
+    for (int attempt = 0; attempt < 4 && program.state() != QProcess::NotRunning; ++attempt) {
+        SetForegroundWindow(dialog);
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        program.waitForFinished(5000);
+    }
+    QVERIFY2(program.state() == QProcess::NotRunning, "Escape did not close the dialog");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(IsWindowEnabled(page), "the page was not given back");
+    // Enabled before the dialog went, so that it became the active window again.
+    if (owned)
+        QCOMPARE(quintptr(GetForegroundWindow()), quintptr(page));
+
+    // Disabled once and enabled once, or left alone.
+    helper.write("destroy\n");
+    QVERIFY(helper.waitForFinished(30000));
+    QCOMPARE(keyValues(output).value(QStringLiteral("page_enable_messages")), owned ? QStringLiteral("2") : QStringLiteral("0"));
 }
 
 // The window the platform layer registered for the console display state is a
