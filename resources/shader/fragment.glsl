@@ -8,10 +8,10 @@
 uniform vec2 iResolution;
 uniform float iTime;
 
-// The bolt's path, worked out once per frame by the vertex stage: ten pieces of ten steps,
+// The bolt's path, worked out once per frame by the vertex stage: five pieces of twenty steps,
 // each the point where it starts (xy) and the least and greatest x of its segments (zw),
 // and the last step, where it starts (xy) and the step itself (zw).
-varying vec4 piece[10];
+varying vec4 piece[5];
 varying vec4 lastStep;
 
 float hash(float x)
@@ -88,16 +88,16 @@ void main()
         int first = 100;
         int last = 0;
         vec2 tgt = vec2(0.0);
-        for (int k = 0; k < 10; k++) {
-            float top = k < 9 ? piece[k + 1].y : lastStep.y - lastStep.w;
+        for (int k = 0; k < 5; k++) {
+            float top = k < 4 ? piece[k + 1].y : lastStep.y - lastStep.w;
             bool near = p.x >= piece[k].z - reach && p.x <= piece[k].w + reach
                 && p.y >= piece[k].y - 0.01 - reach && p.y <= top + reach;
             if (near && first == 100) {
-                first = 10 * k;
+                first = 20 * k;
                 tgt = piece[k].xy;
             }
             if (near)
-                last = 10 * k + 10;
+                last = 20 * k + 20;
         }
         // The walk from the first of those pieces to the end of the last, as the whole walk
         // does it there.

@@ -5,9 +5,10 @@
 // The values are the same at all four corners, so they reach every fragment unchanged.
 uniform float iTime;
 
-// The path in ten pieces of ten steps. Piece k: the point where step 10 k starts (xy), and
-// the least and greatest x of its ten segments (zw).
-varying vec4 piece[10];
+// The path in five pieces of twenty steps. Piece k: the point where step 20 k starts (xy), and
+// the least and greatest x of its twenty segments (zw). Five and the last step make six vec4
+// varyings, 24 floats: within the 32 that every OpenGL 2 driver offers.
+varying vec4 piece[5];
 // The last step: the point where it starts (xy) and the step itself (zw).
 varying vec4 lastStep;
 
@@ -38,10 +39,10 @@ void main()
     vec2 tgt = vec2(1.0, -1.0) + 4.0 * hash2(vec2(1.0, -1.0) + t) - 1.5;
     vec4 current = vec4(0.0);
     // Gathered here and handed on below, each to its varying by a constant index.
-    vec4 pieces[10];
+    vec4 pieces[5];
     for (int i = 0; i < 100; i++) {
         vec2 d = 0.05 * (vec2(-0.5, -1.0) + hash2(vec2(float(i), t)));
-        int inPiece = i - 10 * (i / 10);
+        int inPiece = i - 20 * (i / 20);
         if (inPiece == 0)
             current = vec4(tgt, tgt.x, tgt.x);
         // The segment runs from tgt + 0.2 d to tgt - d.
@@ -50,17 +51,12 @@ void main()
         if (i == 99)
             lastStep = vec4(tgt, d);
         tgt -= d;
-        if (inPiece == 9)
-            pieces[i / 10] = current;
+        if (inPiece == 19)
+            pieces[i / 20] = current;
     }
     piece[0] = pieces[0];
     piece[1] = pieces[1];
     piece[2] = pieces[2];
     piece[3] = pieces[3];
     piece[4] = pieces[4];
-    piece[5] = pieces[5];
-    piece[6] = pieces[6];
-    piece[7] = pieces[7];
-    piece[8] = pieces[8];
-    piece[9] = pieces[9];
 }

@@ -423,7 +423,7 @@ QString dumpedFragment(const QString &folder, bool shipped)
     const QStringList names = QDir(folder).entryList({QStringLiteral("FS_*.glsl")}, QDir::Files);
     for (const QString &name : names) {
         const QByteArray source = contentOf(QDir(folder).filePath(name));
-        if (source.contains("iTime") && source.contains("varying vec4 piece[10];") == shipped)
+        if (source.contains("iTime") && source.contains("varying vec4 piece[") == shipped)
             return name;
     }
     return QString();
