@@ -1,5 +1,6 @@
 #include "nivoratest.h"
 
+#include "platform/statefolder.h"
 #include "render/qtopenglshaderprogram.h"
 
 #include <QDateTime>
@@ -78,7 +79,12 @@ void tst_ShaderLoader::initTestCase()
     QVERIFY(context->makeCurrent(&surface));
     QVERIFY(sources.isValid());
     logPath = QtApplication::instance()->logFile();
-    QCOMPARE(logPath, QCoreApplication::applicationDirPath() + QStringLiteral("/tst_shaderloader.log"));
+    // Beside the program while its folder takes a new file, else in the user's state folder.
+    const QString directory = QCoreApplication::applicationDirPath();
+    if (platform::canCreateFilesIn(directory))
+        QCOMPARE(logPath, directory + QStringLiteral("/tst_shaderloader.log"));
+    else
+        QCOMPARE(logPath, platform::userStateFolder() + QStringLiteral("/tst_shaderloader/tst_shaderloader.log"));
 }
 
 // Qt repeats every failed compile (message and source) and link on its debug output.
@@ -306,6 +312,8 @@ void tst_ShaderLoader::unwritableLog()
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        // Its state folder lies in that home too, so no folder at all can take the log.
+        environment.remove(QStringLiteral("XDG_STATE_HOME"));
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
         child.setProcessEnvironment(environment);
