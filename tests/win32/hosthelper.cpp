@@ -195,23 +195,43 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// Registers a window class of this helper's; false when Windows refuses it.
+bool registerWindowClass(WNDPROC procedure, int brush, const wchar_t *name)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(brush));
+    windowClass.lpszClassName = name;
+    return RegisterClassW(&windowClass) != 0;
+}
+
+// Reads commands on a thread of their own, ticks every 50 ms and dispatches messages until
+// the window's end posts the quit message.
+void runMessageLoop(TIMERPROC tickProcedure)
+{
+    CloseHandle(CreateThread(nullptr, 0, readCommands, nullptr, 0, nullptr));
+    SetTimer(nullptr, 0, 50, tickProcedure);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 int hostMode(int width, int height, DWORD holdMs, DWORD timeoutMs)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = hostProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    windowClass.lpszClassName = L"NivoraTestHost";
-    if (!RegisterClassW(&windowClass))
+    const wchar_t className[] = L"NivoraTestHost";
+    if (!registerWindowClass(hostProc, GRAY_BRUSH, className))
         return 3;
 
     // The outer size that gives the requested client area.
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame = {0, 0, width, height};
     AdjustWindowRect(&frame, style, FALSE);
-    run.host = CreateWindowExW(0, windowClass.lpszClassName, L"Nivora test host", style, 40, 40,
+    run.host = CreateWindowExW(0, className, L"Nivora test host", style, 40, 40,
                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (!run.host)
         return 3;
@@ -227,14 +247,7 @@ int hostMode(int width, int height, DWORD holdMs, DWORD timeoutMs)
     std::printf("host=%llu\nhost_screen=%ld,%ld\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(run.host)),
                 origin.x, origin.y);
     std::fflush(stdout);
-    CloseHandle(CreateThread(nullptr, 0, readCommands, nullptr, 0, nullptr));
-
-    SetTimer(nullptr, 0, 50, tick);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    runMessageLoop(tick);
     return run.verdict;
 }
 
@@ -260,18 +273,13 @@ void CALLBACK pageTick(HWND, UINT, UINT_PTR, DWORD)
 int pageMode(int x, int y, int width, int height, DWORD timeoutMs)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = pageProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    windowClass.lpszClassName = L"NivoraTestSettingsPage";
-    if (!RegisterClassW(&windowClass))
+    const wchar_t className[] = L"NivoraTestSettingsPage";
+    if (!registerWindowClass(pageProc, LTGRAY_BRUSH, className))
         return 3;
-    const HWND gone = CreateWindowExW(0, windowClass.lpszClassName, L"gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+    const HWND gone = CreateWindowExW(0, className, L"gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                       nullptr, nullptr, instance, nullptr);
     DestroyWindow(gone);
-    run.host = CreateWindowExW(0, windowClass.lpszClassName, L"Nivora test settings page",
+    run.host = CreateWindowExW(0, className, L"Nivora test settings page",
                                WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr, instance, nullptr);
     if (!run.host)
         return 3;
@@ -281,14 +289,7 @@ int pageMode(int x, int y, int width, int height, DWORD timeoutMs)
     std::printf("page=%llu\ngone=%llu\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(run.host)),
                 static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(gone)));
     std::fflush(stdout);
-    CloseHandle(CreateThread(nullptr, 0, readCommands, nullptr, 0, nullptr));
-
-    SetTimer(nullptr, 0, 50, pageTick);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    runMessageLoop(pageTick);
     std::printf("page_enable_messages=%d\n", enableMessages);
     std::fflush(stdout);
     return 0;
