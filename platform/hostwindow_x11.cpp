@@ -148,43 +148,52 @@ void watchHostWindow(quintptr host, quintptr child, QObject *context, const std:
     auto *notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, context);
     QObject::connect(notifier, &QObject::destroyed, [c] { xcb_disconnect(c); });
     const auto readEvents = [c, host, child, watchChild, gone, resized, notifier, state] {
-        bool destroyed = false;
-        QSize size = state->start;
-        state->start = QSize();
-        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
-            const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_DESTROY_NOTIFY
-                && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window == toId(host)) {
-                destroyed = true;
-            } else if (type == XCB_CONFIGURE_NOTIFY) {
-                const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
-                // Moves come too; only the last size of the lot counts.
-                const QSize configured(int(configure->width), int(configure->height));
-                if (configure->window == toId(host))
-                    size = state->host = configured;
-                else if (watchChild && configure->window == toId(child))
-                    state->child = configured;
+        // Writing a request may read what the server sent meanwhile off the socket into the
+        // connection's queue, and the notifier never hears of that: after a request, the
+        // queue is read once more.
+        bool sent = true;
+        while (sent) {
+            sent = false;
+            bool destroyed = false;
+            QSize size = state->start;
+            state->start = QSize();
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_DESTROY_NOTIFY
+                    && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window == toId(host)) {
+                    destroyed = true;
+                } else if (type == XCB_CONFIGURE_NOTIFY) {
+                    const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+                    // Moves come too; only the last size of the lot counts.
+                    const QSize configured(int(configure->width), int(configure->height));
+                    if (configure->window == toId(host))
+                        size = state->host = configured;
+                    else if (watchChild && configure->window == toId(child))
+                        state->child = configured;
+                }
+                // Errors of the requests below (our window gone with the host) come as events
+                // as well, and mean nothing more.
+                std::free(event);
             }
-            // Errors of the requests below (our window gone with the host) come as events
-            // as well, and mean nothing more.
-            std::free(event);
-        }
-        // A broken connection reads as readable for ever; it has nothing more to say.
-        if (destroyed || xcb_connection_has_error(c))
-            notifier->setEnabled(false);
-        if (destroyed) {
-            gone();
-            return;
-        }
-        if (watchChild && state->child != state->host) {
-            const uint32_t values[] = {uint32_t(state->host.width()), uint32_t(state->host.height())};
-            xcb_configure_window(c, toId(child), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-            xcb_flush(c);
-            state->child = state->host;
-        }
-        if (size.isValid() && size != state->reported) {
-            state->reported = size;
-            resized(size);
+            // A broken connection reads as readable for ever; it has nothing more to say.
+            if (destroyed || xcb_connection_has_error(c))
+                notifier->setEnabled(false);
+            if (destroyed) {
+                gone();
+                return;
+            }
+            if (watchChild && state->child != state->host) {
+                const uint32_t values[] = {uint32_t(state->host.width()), uint32_t(state->host.height())};
+                const uint16_t which = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+                xcb_configure_window(c, toId(child), which, values);
+                xcb_flush(c);
+                state->child = state->host;
+                sent = true;
+            }
+            if (size.isValid() && size != state->reported) {
+                state->reported = size;
+                resized(size);
+            }
         }
     };
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, readEvents);
