@@ -804,7 +804,14 @@ void tst_Program::previewFillsHostWhenScaled()
     for (const QSize &size : {first, second}) {
         if (size != first)
             probe.resize(host, size);
-        QTRY_COMPARE_WITH_TIMEOUT(probe.geometry(preview), QRect(corner, size), startTimeout);
+        const auto where = [&] {
+            const auto text = [](const QRect &r) {
+                return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+            };
+            return QStringLiteral("preview at %1, host at %2, expected %3")
+                .arg(text(probe.geometry(preview)), text(probe.geometry(host)), text(QRect(corner, size)));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.geometry(preview) == QRect(corner, size), qPrintable(where()), startTimeout);
         QVERIFY2(waitForSky(probe, QRect(corner, size)), qPrintable(QStringLiteral("at %1x%2").arg(size.width()).arg(size.height())));
         QCOMPARE(probe.viewableChildren(host).size(), 1);
     }
