@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QHideEvent>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSurfaceFormat>
@@ -36,6 +37,19 @@ QString glString(QOpenGLFunctions *gl, GLenum name)
 {
     const GLubyte *text = gl->glGetString(name);
     return text ? QString::fromLatin1(reinterpret_cast<const char *>(text)) : QStringLiteral("(unknown)");
+}
+
+// Qt counts shader programs in where a driver below OpenGL 2 names only the shader object
+// extension; the shader stages themselves may be missing there, and with them the functions
+// Qt would call (Windows' OpenGL hands out none of them for such a context).
+bool hasShaders(QOpenGLContext *context)
+{
+    if (!context || !QOpenGLShaderProgram::hasOpenGLShaderPrograms(context))
+        return false;
+    if (context->isOpenGLES() || context->format().majorVersion() >= 2)
+        return true;
+    return context->hasExtension(QByteArrayLiteral("GL_ARB_vertex_shader"))
+        && context->hasExtension(QByteArrayLiteral("GL_ARB_fragment_shader"));
 }
 
 // Every display is off: nothing drawn now could be seen.
@@ -156,7 +170,7 @@ void QtNivora::loadProgram()
 {
     black = false;
     // Without this check Qt would call shader functions that such a driver does not have.
-    if (!QOpenGLShaderProgram::hasOpenGLShaderPrograms(context())) {
+    if (!hasShaders(context())) {
         black = true;
         QtOpenGLShaderProgram::writeFailureLog(
             QStringLiteral("This OpenGL has no shader programs: version %1, renderer %2.\n"

@@ -346,8 +346,9 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Mesa made to offer OpenGL 1.5 without the shader extensions that can be turned off: the
-// driver then refuses to create any shader, and every shader build fails.
+// Mesa made to offer OpenGL 1.5 without the shader extensions that can be turned off: only
+// the shader object extension is left, which Qt takes for shaders, but the driver creates
+// no shader (and Windows' OpenGL would give no shader functions at all).
 void refuseShaders(QProcessEnvironment &env)
 {
     env.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("1.5"));
@@ -624,11 +625,13 @@ void tst_Hostile::shadersRejectedByDriver()
     QProcess program;
     startProgram(program, sandbox, {QStringLiteral("/s")}, env);
     QVERIFY(waitForWindow(probe, program));
-    // No shader object, so no compile log: the log says that the driver refused both pairs
-    // without a word, and that the screen is black.
+    // Nothing is asked of shader functions: the log says that this OpenGL has no shaders, and
+    // that the screen is black.
     QTRY_VERIFY_WITH_TIMEOUT(!readFile(sandbox.logFile()).contains("older failure"), endTimeout);
     const QByteArray log = readFile(sandbox.logFile());
-    QVERIFY2(log.count("(no message from the driver)") == 2 && log.endsWith("\nDrawn instead: a black screen.\n"), log.constData());
+    QVERIFY2(log.startsWith("This OpenGL has no shader programs: version 1.5 ")
+                 && log.endsWith("\nDrawn instead: a black screen.\n"),
+             log.constData());
     QVERIFY(!ended(program, 1500));
     pressKey(display);
     QVERIFY(endedNormally(program));
