@@ -33,8 +33,15 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
+runs=0 code="" reached="" started=$(date +%s) wine_output=/dev/null
 pass() { echo "PASS   : $*"; }
-fail() { echo "FAIL!  : $*"; failures=$((failures + 1)); }
+# A failure shows what the last run of the program said and how long it took.
+fail() {
+  echo "FAIL!  : $*"
+  failures=$((failures + 1))
+  echo "   run $runs: exit code $code, reached ${reached:-?}, $(($(date +%s) - started)) s ago; Wine said:"
+  tail -n 15 "$wine_output" 2>/dev/null | sed 's/^/   | /'
+}
 
 as_user=()
 if [ "$(id -u)" = 0 ]; then
@@ -69,7 +76,10 @@ scr_window() {
 run_dialog() {
   local folder=$1 until=$2 pid i
   shift 2
-  env "$@" "${as_user[@]}" wine "$folder/Nivora.scr" /c >/dev/null 2>&1 &
+  runs=$((runs + 1))
+  wine_output="$work/wine-$runs.txt"
+  started=$(date +%s)
+  env "$@" "${as_user[@]}" wine "$folder/Nivora.scr" /c >"$wine_output" 2>&1 &
   pid=$!
   reached=0
   for ((i = 0; i < 300; i++)); do
@@ -107,7 +117,7 @@ run_dialog "$work/first" dumped_fragment MESA_SHADER_DUMP_PATH="$work/dumped"
 as_user=("${as_user_saved[@]}")
 fragment=$(grep -l iTime "$work/dumped"/FS_*.glsl 2>/dev/null | head -n1)
 if [ -z "$fragment" ] || [ "$code" != 0 ]; then
-  echo "FAIL!  : the run with good shaders gave Mesa no fragment shader with iTime, or did not end with 0 ($code)"
+  fail "the run with good shaders gave Mesa no fragment shader with iTime, or did not end with 0 ($code)"
   exit 1
 fi
 { cat "$fragment" && printf '\n#error broken on purpose by the log folder test\n'; } >"$work/broken/${fragment##*/}"
