@@ -4,7 +4,8 @@
 #include <QLabel>
 
 // A label showing one hyperlink that opens in the desktop's web browser, by mouse or
-// by keyboard (Tab to it, Enter). url and text go into the markup as they are.
+// by keyboard (Tab to it, Enter). url and text go into the markup as they are; only an
+// http or https url is opened.
 class QtLabelHttp : public QLabel
 {
     Q_OBJECT
@@ -12,6 +13,9 @@ class QtLabelHttp : public QLabel
 public:
     QtLabelHttp(const QString &url, const QString &text, QWidget *parent);
     ~QtLabelHttp() override;
+
+private:
+    void openLink(const QString &link);
 };
 
 #endif

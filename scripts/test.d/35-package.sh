@@ -3,7 +3,8 @@
 # checks it with Debian's own tools:
 #   - its name, control fields and exact list of files;
 #   - lintian: no error and no warning (every tag it finds is printed, infos included);
-#   - desktop-file-validate on both desktop entries, and the keys the hosts read;
+#   - desktop-file-validate on both desktop entries, the keys the hosts read, and a name and
+#     comment in each of the translations' languages;
 #   - xmllint on xscreensaver's description file: well-formed, and valid against
 #     tests/package/xscreensaver-config.dtd, written from the README of xscreensaver's
 #     config folder (none of Debian's xscreensaver packages ships a DTD or schema);
@@ -100,6 +101,14 @@ for line in 'Exec=/usr/libexec/xscreensaver/nivora -root' 'TryExec=/usr/libexec/
   check "the screen-saver entry has $line" grep -Fxq "$line" "$saver"
 done
 check "the menu entry runs nivora" grep -Fxq 'Exec=nivora' "$menu"
+# Both entries speak the languages of the program's translations.
+translated() { grep -Eq "^Name\\[$2\\]=.+" "$1" && grep -Eq "^Comment\\[$2\\]=.+" "$1"; }
+for lang in de fr es it pt_BR pl ru nl ja zh_CN; do
+  for entry in "$saver" "$menu"; do
+    check "the ${entry#"$pkg"/usr/share/applications/} entry has Name[$lang] and Comment[$lang]" \
+      translated "$entry" "$lang"
+  done
+done
 
 # xscreensaver's description file.
 xml="$pkg/usr/share/xscreensaver/config/nivora.xml"

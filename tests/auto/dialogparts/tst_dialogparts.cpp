@@ -180,7 +180,8 @@ void tst_DialogParts::linkLabelMarkup()
     QCOMPARE(label.text(), markup);
     QCOMPARE(label.textFormat(), Qt::RichText);
     QCOMPARE(label.textInteractionFlags(), Qt::TextBrowserInteraction);
-    QVERIFY(label.openExternalLinks());
+    // The label reports the link and opens it itself, web addresses only.
+    QVERIFY(!label.openExternalLinks());
     QCOMPARE(label.focusPolicy(), Qt::StrongFocus);
     QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(label.windowType(), Qt::Widget);
