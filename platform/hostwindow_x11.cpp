@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QRect>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -123,9 +124,9 @@ void watchHostWindow(quintptr host, quintptr child, QObject *context, const std:
         // The size from before the first event; a size from any event is at least as new.
         QSize start;
         QSize reported;
-        // The host's size and our window's, as last heard of.
+        // The host's size and our window's place in it, as last heard of.
         QSize host;
-        QSize child;
+        QRect child;
     };
     const auto state = std::make_shared<State>();
     state->start = QSize(int(now.width), int(now.height));
@@ -142,7 +143,7 @@ void watchHostWindow(quintptr host, quintptr child, QObject *context, const std:
         watchChild = !childError && geometry(c, child, &own);
         std::free(childError);
         if (watchChild)
-            state->child = QSize(int(own.width), int(own.height));
+            state->child = QRect(int(own.x), int(own.y), int(own.width), int(own.height));
     }
 
     auto *notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, context);
@@ -168,8 +169,8 @@ void watchHostWindow(quintptr host, quintptr child, QObject *context, const std:
                     const QSize configured(int(configure->width), int(configure->height));
                     if (configure->window == toId(host))
                         size = state->host = configured;
-                    else if (watchChild && configure->window == toId(child))
-                        state->child = configured;
+                    else if (watchChild && configure->window == toId(child) && !(event->response_type & 0x80))
+                        state->child = QRect(QPoint(configure->x, configure->y), configured);
                 }
                 // Errors of the requests below (our window gone with the host) come as events
                 // as well, and mean nothing more.
@@ -182,12 +183,16 @@ void watchHostWindow(quintptr host, quintptr child, QObject *context, const std:
                 gone();
                 return;
             }
-            if (watchChild && state->child != state->host) {
-                const uint32_t values[] = {uint32_t(state->host.width()), uint32_t(state->host.height())};
-                const uint16_t which = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+            // The toolkit may also send its idea of a screen position along as the place
+            // inside the host: our window belongs at the host's corner.
+            const QRect filled(QPoint(0, 0), state->host);
+            if (watchChild && state->child != filled) {
+                const uint32_t values[] = {0, 0, uint32_t(filled.width()), uint32_t(filled.height())};
+                const uint16_t which = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                    | XCB_CONFIG_WINDOW_HEIGHT;
                 xcb_configure_window(c, toId(child), which, values);
                 xcb_flush(c);
-                state->child = state->host;
+                state->child = filled;
                 sent = true;
             }
             if (size.isValid() && size != state->reported) {

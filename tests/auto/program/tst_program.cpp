@@ -811,9 +811,18 @@ void tst_Program::previewFillsHostWhenScaled()
             return QStringLiteral("preview at %1, host at %2, expected %3")
                 .arg(text(probe.geometry(preview)), text(probe.geometry(host)), text(QRect(corner, size)));
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(probe.geometry(preview) == QRect(corner, size), qPrintable(where()), startTimeout);
+        // Looked at once a turn: the program may send its own rounded size for a moment
+        // before the host's comes back, and a check that asks twice could catch that moment
+        // between its two looks.
+        QVERIFY2(QTest::qWaitFor([&] { return probe.geometry(preview) == QRect(corner, size); }, startTimeout),
+                 qPrintable(where()));
         QVERIFY2(waitForSky(probe, QRect(corner, size)), qPrintable(QStringLiteral("at %1x%2").arg(size.width()).arg(size.height())));
-        QCOMPARE(probe.viewableChildren(host).size(), 1);
+        QVERIFY2(probe.viewableChildren(host).size() == 1,
+                 qPrintable(QStringLiteral("%1 windows in the host at %2x%3; the program %4")
+                                .arg(probe.viewableChildren(host).size())
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(run.isRunning() ? QStringLiteral("runs") : QStringLiteral("has ended"))));
     }
     probe.destroy(host);
     QVERIFY(run.endsWithZero());
