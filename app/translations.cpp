@@ -28,6 +28,12 @@ bool installTranslator(const QString &file, const QString &folder)
     return true;
 }
 
+// "de_DE.UTF-8@euro" without its encoding and modifier: "de_DE".
+QString withoutEncoding(const QString &name)
+{
+    return name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+}
+
 void removeTranslators()
 {
     const auto installed = QCoreApplication::instance()->findChildren<QTranslator *>(
@@ -44,17 +50,15 @@ namespace translations {
 
 QStringList languages()
 {
-    return {QStringLiteral("de"), QStringLiteral("es"),    QStringLiteral("fr"),
-            QStringLiteral("it"), QStringLiteral("ja"),    QStringLiteral("nl"),
-            QStringLiteral("pl"), QStringLiteral("pt_BR"), QStringLiteral("ru"),
-            QStringLiteral("zh_CN")};
+    // The list the build makes the .qm files of (cmake/translations.cmake).
+    return QString::fromLatin1(NIVORA_LANGUAGES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QString languageFor(const QString &uiLanguage)
 {
     // "de_DE.UTF-8@euro" and "zh-Hans-CN" alike: the language, then script and country.
-    QString name = uiLanguage.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
+    const QStringList parts =
+        withoutEncoding(uiLanguage).split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return QString();
     const QString language = parts.first().toLower();
@@ -83,7 +87,7 @@ QString install(const QStringList &uiLanguages)
                           QLibraryInfo::location(QLibraryInfo::TranslationsPath));
         // "de-AT": Austrian dates with the German texts. A bare "zh" or "de" means the
         // language's main country, as QLocale reads it.
-        QLocale::setDefault(QLocale(uiLanguage.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0)));
+        QLocale::setDefault(QLocale(withoutEncoding(uiLanguage)));
         return language;
     }
     QLocale::setDefault(QLocale::system());

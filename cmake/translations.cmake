@@ -8,6 +8,9 @@
 # (Debian: qttranslations5-l10n). The static Qt of the cross build has no lrelease, so the
 # host's is used in both builds.
 set(NIVORA_LANGUAGES de es fr it ja nl pl pt_BR ru zh_CN)
+# The program knows the same list (app/translations.cpp).
+string(REPLACE ";" " " languages_text "${NIVORA_LANGUAGES}")
+target_compile_definitions(nivora_core PRIVATE "NIVORA_LANGUAGES=\"${languages_text}\"")
 
 find_program(NIVORA_LRELEASE NAMES lrelease-qt5 lrelease
   HINTS /usr/lib/qt5/bin /usr/lib/x86_64-linux-gnu/qt5/bin NO_CMAKE_FIND_ROOT_PATH)

@@ -37,9 +37,10 @@ const char shaderText[] = QT_TRANSLATE_NOOP("QtDialogAbout", "Based on %1 shader
 // The Penguin Classics selection of the letters.
 const char quotationUrl[] = "https://openlibrary.org/isbn/9780140446746";
 // From a letter to Theo, October 1882, in the Van Gogh Museum's translation.
-const char quotationText[] = QT_TRANSLATE_NOOP("QtDialogAbout", "\xe2\x80\x9cThe great doesn\xe2\x80\x99t happen through impulse alone, "
-                             "and is a succession of little things that are brought "
-                             "together.\xe2\x80\x9d (Vincent van Gogh)");
+const char quotationText[] = QT_TRANSLATE_NOOP("QtDialogAbout",
+                                               "\xe2\x80\x9cThe great doesn\xe2\x80\x99t happen through impulse alone, "
+                                               "and is a succession of little things that are brought "
+                                               "together.\xe2\x80\x9d (Vincent van Gogh)");
 
 } // namespace
 
@@ -49,11 +50,13 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("QtDialogAbout"));
 
-    auto *author = new QtLabelHttp(QString::fromLatin1(authorUrl), tr(authorText).arg(QLatin1String(productName)), this);
+    auto *author = new QtLabelHttp(QString::fromLatin1(authorUrl),
+                                   tr(authorText).arg(QLatin1String(productName)), this);
     author->setAlignment(Qt::AlignCenter);
     auto *build = new QLabel(tr("Build on %1").arg(buildDate(), 0, QLatin1Char(' ')), this);
     build->setAlignment(Qt::AlignCenter);
-    auto *shader = new QtLabelHttp(QString::fromLatin1(shaderUrl), tr(shaderText).arg(QLatin1String(shaderName)), this);
+    auto *shader = new QtLabelHttp(QString::fromLatin1(shaderUrl),
+                                   tr(shaderText).arg(QLatin1String(shaderName)), this);
     shader->setAlignment(Qt::AlignCenter);
     auto *firstSeparator = new QtFrameSeparator(this);
 

@@ -261,7 +261,7 @@ private slots:
 
         // What stays as it is: the key, the product's and the shader's names.
         const QString checkBox = dialogs.setting->findChild<QCheckBox *>()->text();
-        QVERIFY2(checkBox.contains(QLatin1String("(ALT+F4)")) || checkBox.contains(QLatin1String("ALT+F4")), qPrintable(checkBox));
+        QVERIFY2(checkBox.contains(QLatin1String("ALT+F4")), qPrintable(checkBox));
         const auto links = dialogs.about->findChildren<QLabel *>(QStringLiteral("QtLabelHttp"));
         QVERIFY(links.size() == 3);
         QVERIFY2(plainText(links.at(0)).contains(QLatin1String("Nivora")), qPrintable(plainText(links.at(0))));
