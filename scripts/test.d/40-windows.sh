@@ -423,7 +423,7 @@ german_scenario() {
     green=$qt_logo_at
   fi
   if [ -n "$green" ]; then
-    xdotool mousemove ${green% *} ${green#* } click 1
+    xdotool mousemove "${green% *}" "${green#* }" click 1
     if wait_until 30 box_titled "Über Qt"; then
       pass "German Windows: /c shows the German dialogs, Qt's about box titled \"Über Qt\""
     else
