@@ -1,4 +1,5 @@
 #include "app/qtapplication.h"
+#include "app/translations.h"
 #include "app/usagetext.h"
 #include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
@@ -81,6 +82,8 @@ int main(int argc, char **argv)
             preview->show();
             break;
         case platform::Mode::Configuration:
+            // The one mode with texts: they follow the desktop's language.
+            translations::installForSystem();
             dialog.reset(new QtDialogSetting(nullptr));
             // The Windows settings page names its window: the dialog belongs to it, modal to
             // it, from the moment it is shown.

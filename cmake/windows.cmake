@@ -25,10 +25,11 @@ endforeach()
 # The Qt Test suites that make sense on Windows: the Win32 layer (registry, system
 # information, naming), and what runs on a different OpenGL and window-system path there
 # (WGL instead of GLX, the Windows style): the render widget, the shader picture, the
-# failure log and the dialog parts. Each one links the whole static Qt, so the list is kept
+# failure log and the dialog parts; and the dialogs in each language, with the translations
+# built into the program (Qt's own among them, which only this build carries). Each one links the whole static Qt, so the list is kept
 # short; tests/CMakeLists.txt skips every other suite in this build. The few test functions
 # about Unix or X11 alone are not compiled into the Windows build (#ifndef Q_OS_WIN).
-set(NIVORA_WINDOWS_TESTS commandline sysinfo qtnivora shaderloader shader dialogparts winplatform)
+set(NIVORA_WINDOWS_TESTS commandline sysinfo qtnivora shaderloader shader dialogparts winplatform translations)
 
 # nivora_windows_program(TARGET): the screen saver itself, Nivora.scr, with its icon and
 # the description that the screen-saver control panel shows.

@@ -26,17 +26,21 @@ const long languageStandard = __cplusplus;
 
 // The credit names this project's own authors; the link shows the licence they release it under.
 const char authorUrl[] = "https://opensource.org/license/mit";
-const char authorText[] = "Written by the Nivora developers (MIT License)";
+// The product's name is put in as it is, in every language.
+const char productName[] = "Nivora";
+const char authorText[] = QT_TRANSLATE_NOOP("QtDialogAbout", "Written by the %1 developers (MIT License)");
 // A university lecture on procedural textures: hashed value noise, its sum over octaves, and
 // the distance functions of simple shapes that the bolt's segments are drawn with.
 const char shaderUrl[] = "https://www.mathematik.uni-marburg.de/~thormae/lectures/graphics1/graphics_11_2_eng_web.html";
-const char shaderText[] = "Based on nivora shader";
+const char shaderName[] = "nivora";
+const char shaderText[] = QT_TRANSLATE_NOOP("QtDialogAbout", "Based on %1 shader");
 // The Penguin Classics selection of the letters.
 const char quotationUrl[] = "https://openlibrary.org/isbn/9780140446746";
 // From a letter to Theo, October 1882, in the Van Gogh Museum's translation.
-const char quotationText[] = "\xe2\x80\x9cThe great doesn\xe2\x80\x99t happen through impulse alone, "
-                             "and is a succession of little things that are brought "
-                             "together.\xe2\x80\x9d (Vincent van Gogh)";
+const char quotationText[] = QT_TRANSLATE_NOOP("QtDialogAbout",
+                                               "\xe2\x80\x9cThe great doesn\xe2\x80\x99t happen through impulse alone, "
+                                               "and is a succession of little things that are brought "
+                                               "together.\xe2\x80\x9d (Vincent van Gogh)");
 
 } // namespace
 
@@ -46,11 +50,13 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
 {
     setObjectName(QStringLiteral("QtDialogAbout"));
 
-    auto *author = new QtLabelHttp(QString::fromLatin1(authorUrl), QString::fromUtf8(authorText), this);
+    auto *author = new QtLabelHttp(QString::fromLatin1(authorUrl),
+                                   tr(authorText).arg(QLatin1String(productName)), this);
     author->setAlignment(Qt::AlignCenter);
-    auto *build = new QLabel(QStringLiteral("Build on %1").arg(buildDate(), 0, QLatin1Char(' ')), this);
+    auto *build = new QLabel(tr("Build on %1").arg(buildDate(), 0, QLatin1Char(' ')), this);
     build->setAlignment(Qt::AlignCenter);
-    auto *shader = new QtLabelHttp(QString::fromLatin1(shaderUrl), QString::fromLatin1(shaderText), this);
+    auto *shader = new QtLabelHttp(QString::fromLatin1(shaderUrl),
+                                   tr(shaderText).arg(QLatin1String(shaderName)), this);
     shader->setAlignment(Qt::AlignCenter);
     auto *firstSeparator = new QtFrameSeparator(this);
 
@@ -63,7 +69,7 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
     auto *compiledWith = new QLabel(compiler(), this);
     auto *secondSeparator = new QtFrameSeparator(this);
 
-    auto *quotation = new QtLabelHttp(QString::fromLatin1(quotationUrl), QString::fromUtf8(quotationText), this);
+    auto *quotation = new QtLabelHttp(QString::fromLatin1(quotationUrl), tr(quotationText), this);
     quotation->setAlignment(Qt::AlignCenter);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -81,13 +87,13 @@ QtDialogAbout::QtDialogAbout(QWidget *parent)
     layout->addRow(build);
     layout->addRow(shader);
     layout->addRow(firstSeparator);
-    layout->addRow(QStringLiteral("Host name:"), hostName);
-    layout->addRow(QStringLiteral("Machine ID:"), machineId);
-    layout->addRow(QStringLiteral("CPU:"), processor);
-    layout->addRow(QStringLiteral("Logical processors:"), processors);
-    layout->addRow(QStringLiteral("RAM:"), ram);
-    layout->addRow(QStringLiteral("System:"), system);
-    layout->addRow(QStringLiteral("Compiled with "), compiledWith);
+    layout->addRow(tr("Host name:"), hostName);
+    layout->addRow(tr("Machine ID:"), machineId);
+    layout->addRow(tr("CPU:"), processor);
+    layout->addRow(tr("Logical processors:"), processors);
+    layout->addRow(tr("RAM:"), ram);
+    layout->addRow(tr("System:"), system);
+    layout->addRow(tr("Compiled with "), compiledWith);
     layout->addRow(secondSeparator);
     layout->addRow(quotation);
     layout->addRow(buttons);
@@ -97,7 +103,8 @@ QtDialogAbout::~QtDialogAbout() = default;
 
 QString QtDialogAbout::memory() const
 {
-    return platform::memoryText(platform::installedMemoryKilobytes(), platform::usableMemoryBytes());
+    return platform::memoryText(tr("%1 GB (Usable %2 GB)"), platform::installedMemoryKilobytes(),
+                                platform::usableMemoryBytes());
 }
 
 QString QtDialogAbout::processorName() const

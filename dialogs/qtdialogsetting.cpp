@@ -29,19 +29,20 @@ QtDialogSetting::QtDialogSetting(QWidget *parent)
     auto *preview = new QtNivora(this, Qt::WindowFlags());
     auto *separator = new QtFrameSeparator(this);
 
-    auto *manualClose = new QCheckBox(QStringLiteral("Manual close (ALT+F4)"), this);
+    // The key stays as it is in every language: it is what the user presses.
+    auto *manualClose = new QCheckBox(tr("Manual close (%1)").arg(QStringLiteral("ALT+F4")), this);
     manualClose->setChecked(QtApplication::instance()->manualClose());
     // clicked, not toggled: only the user's click or key press changes the option.
     connect(manualClose, &QAbstractButton::clicked, this,
             [](bool checked) { QtApplication::instance()->setManualClose(checked); });
 
-    const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
+    const QString tune = tr("%1 %2 Recommended tune %3 %4")
                              .arg(QChar(0x2669), QChar(0x266A), QChar(0x266B), QChar(0x266C));
     auto *music = new QtLabelHttp(QString::fromLatin1(musicUrl), tune, this);
     music->setAlignment(Qt::AlignCenter);
 
     auto *buttons = new QDialogButtonBox(this);
-    auto *about = new QPushButton(QStringLiteral("About..."), buttons);
+    auto *about = new QPushButton(tr("About..."), buttons);
     about->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
     buttons->addButton(about, QDialogButtonBox::ActionRole);
     connect(about, &QAbstractButton::clicked, this, [this] {

@@ -33,8 +33,12 @@ int roundedPositive(double value, bool ok)
 
 QString memoryText(quint64 installedKilobytes, quint64 usableBytes)
 {
-    const QString installed = twoDecimals(QStringLiteral("%1 GB (Usable %2 GB)"),
-                                          double(installedKilobytes) * 9.5367431640625e-07);
+    return memoryText(QStringLiteral("%1 GB (Usable %2 GB)"), installedKilobytes, usableBytes);
+}
+
+QString memoryText(const QString &pattern, quint64 installedKilobytes, quint64 usableBytes)
+{
+    const QString installed = twoDecimals(pattern, double(installedKilobytes) * 9.5367431640625e-07);
     return twoDecimals(installed, double(usableBytes) * 9.313225746154785e-10);
 }
 

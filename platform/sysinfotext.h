@@ -32,6 +32,9 @@ using CpuidBrandLeaves = std::array<CpuidRegisters, 4>;
 // two decimals, always with a decimal point.
 // 16777216 KB and 17037082624 bytes give "16.00 GB (Usable 15.87 GB)".
 QString memoryText(quint64 installedKilobytes, quint64 usableBytes);
+// The same in another wording of the pattern (the about dialog's translated one): %1 the
+// installed, %2 the usable amount, with the same numbers.
+QString memoryText(const QString &pattern, quint64 installedKilobytes, quint64 usableBytes);
 
 // "%1 GHz" from a clock in megahertz, two decimals: 3192 gives "3.19 GHz", 0 "0.00 GHz".
 QString clockText(int megahertz);

@@ -12,10 +12,13 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev)
+# build: the compilers, CMake, Qt's and X11's development files, and Qt's translation tools
+# (lrelease builds the translations, lupdate checks them)
+build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev)
 # run: a virtual X server with GLX and Mesa's software rasteriser; and for the demo without a
-# display of its own: whether there is a display, a key press, the screenshot
-run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick)
+# display of its own: whether there is a display, a key press, the screenshot; Qt's own
+# translations (the standard buttons and the About Qt box in the user's language)
+run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick qttranslations5-l10n)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
 # archive (zip, unzip)
 package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip)

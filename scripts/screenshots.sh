@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the settings dialog and the about dialog from the real widgets into
-# docs/images/ (the pictures in README.md), on a private virtual X server.
+# docs/images/ (the pictures in README.md), on a private virtual X server, and the settings
+# dialog once more in German (dialog-settings-de.png).
 # Then, when the static Qt of the Windows cross build is there (scripts/setup-mingw-qt.sh
 # --find-only), the same two dialogs of Nivora.scr under Wine, in the Windows style:
 # dialog-settings-windows.png and dialog-about-windows.png, read back from the screen. The
@@ -35,6 +36,8 @@ xvfb_start "$work/xvfb" -screen 0 1920x1080x24 -dpi 96
 mkdir -m 700 "$work/runtime"
 DISPLAY=$xvfb_display XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
   QT_QPA_PLATFORM=xcb "$dir/nivora_screenshots" "$root/docs/images"
+DISPLAY=$xvfb_display XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
+  QT_QPA_PLATFORM=xcb "$dir/nivora_screenshots" "$root/docs/images" de
 
 found=0
 why=$("$root/scripts/setup-mingw-qt.sh" --find-only) || found=$?

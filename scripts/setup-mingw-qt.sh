@@ -71,9 +71,16 @@ install_packages() {
 }
 
 # The compilers, Wine (64-bit programs only), and Xvfb and the Xorg dummy server (two
-# monitors) for running what they build.
+# monitors) for running what they build; the host's lrelease and Qt translations, which the
+# static Qt has not (the program carries both, built by the host's tools), and a German
+# locale, under which Wine gives the program a German Windows.
 install_packages g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool x11-utils \
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils qttools5-dev-tools qttranslations5-l10n locales
+if ! locale -a | grep -qix 'de_DE.utf8'; then
+  say "generating the locale de_DE.UTF-8"
+  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+  $SUDO locale-gen >/dev/null
+fi
 # Qt is built with the posix thread model; make the plain compiler names agree with it.
 for tool in gcc g++; do
   if update-alternatives --list "x86_64-w64-mingw32-$tool" >/dev/null 2>&1; then

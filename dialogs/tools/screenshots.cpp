@@ -1,7 +1,10 @@
 // Renders the settings dialog and the about dialog to PNG files for the README, from the
 // real widgets: screenshots OUTPUT_DIR (run it on an X server; scripts/screenshots.sh
 // starts one). The machine identifier is masked in the picture.
+// screenshots OUTPUT_DIR LANGUAGE renders the settings dialog alone in that language (one of
+// the translations, "de"), as dialog-settings-LANGUAGE.png.
 #include "app/qtapplication.h"
+#include "app/translations.h"
 #include "dialogs/qtdialogabout.h"
 #include "dialogs/qtdialogsetting.h"
 #include "render/qtnivora.h"
@@ -65,6 +68,11 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     if (!QDir().mkpath(out))
         return 1;
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!language.isEmpty() && translations::install({language}) != language) {
+        QTextStream(stderr) << "no translation into " << language << '\n';
+        return 1;
+    }
 
     QtDialogSetting setting(nullptr);
     setting.show();
@@ -82,6 +90,8 @@ int main(int argc, char **argv)
     std::sort(shots.begin(), shots.end(),
               [](const QPair<int, QPixmap> &a, const QPair<int, QPixmap> &b) { return a.first < b.first; });
     const QPixmap best = shots.at(shots.size() / 2).second;
+    if (!language.isEmpty())
+        return save(best, out + QStringLiteral("/dialog-settings-%1.png").arg(language)) ? 0 : 1;
     if (!save(best, out + QStringLiteral("/dialog-settings.png")))
         return 1;
 
@@ -91,7 +101,7 @@ int main(int argc, char **argv)
         QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
         QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
         if (label && field && qobject_cast<QLabel *>(label->widget())
-            && qobject_cast<QLabel *>(label->widget())->text() == QLatin1String("Machine ID:"))
+            && qobject_cast<QLabel *>(label->widget())->text() == QCoreApplication::translate("QtDialogAbout", "Machine ID:"))
             qobject_cast<QLabel *>(field->widget())->setText(QStringLiteral("(masked in this picture)"));
     }
     about.show();

@@ -10,7 +10,7 @@
 #   - end to end with the archive's Nivora.scr alone in an otherwise empty folder: its
 #     file format and resources (the version resource's FileVersion is the project's
 #     version), /s, /p with a Win32 host window, /p 0, /c and no arguments, and the
-#     option in Wine's registry;
+#     option in Wine's registry; /c under a German locale: the dialogs in German;
 #   - with a fragment shader that does not compile, the failure log Nivora.log beside the
 #     program, and no file of any name there after the runs with good shaders;
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
@@ -384,6 +384,91 @@ dialog_scenario() {
   fi
 }
 
+# A German Windows: Wine gives a program the user-interface language of the Unix locale it is
+# started in. The translations suite, as a child of its own (--system-language FILE), says
+# which language the program's start-up code takes from the system and what the check box
+# then reads; and Nivora.scr /c shows its dialogs in German: Return presses the settings
+# dialog's default button, "Info...", and a click on the about dialog's Qt button (the
+# Qt logo, the one green thing on it) opens Qt's about box, whose title is Qt's own German
+# text, "Über Qt".
+german_scenario() {
+  local out report setting about box green=""
+  if ! locale -a | grep -qix 'de_DE.utf-\?8'; then
+    fail "German Windows: no de_DE.UTF-8 locale (scripts/setup-mingw-qt.sh generates it)"
+    return 0
+  fi
+  out="$work/system-language.txt"
+  rm -f "$out"
+  LC_ALL=de_DE.UTF-8 wine "$build/tests/auto/translations/tst_translations.exe" --system-language "Z:${out//\//\\}" </dev/null >/dev/null 2>&1 || true
+  report=$(tr -d '\r' <"$out" 2>/dev/null | paste -sd'|' || true)
+  if [ "$report" = "language=de|checkbox=Manuell schließen (ALT+F4)" ]; then
+    pass "German Windows: the start-up takes German, the check box reads \"Manuell schließen (ALT+F4)\""
+  else
+    fail "German Windows: the start-up code reports '$report'"
+  fi
+
+  clear_settings
+  LC_ALL=de_DE.UTF-8 start_scr /c
+  if ! wait_until 60 dialog_window; then
+    fail "German Windows: /c opened no dialog"
+    wait_exit 1 "$pid"
+    return 0
+  fi
+  setting=$(scr_window | cut -d' ' -f1)
+  press_on "$setting" Return
+  if wait_until 30 other_scr_window "$setting" >/dev/null; then
+    about=$(other_scr_window "$setting")
+    # The about dialog drawn: the Qt logo's green found on the screen where it is.
+    wait_until 20 qt_logo_in "${about#* }" || true
+    green=$qt_logo_at
+  fi
+  if [ -n "$green" ]; then
+    xdotool mousemove "${green% *}" "${green#* }" click 1
+    if wait_until 30 box_titled "Über Qt"; then
+      pass "German Windows: /c shows the German dialogs, Qt's about box titled \"Über Qt\""
+    else
+      fail "German Windows: no window titled \"Über Qt\" after a click on the Qt logo at $green" \
+        "(titles: $(scr_titles))"
+    fi
+  else
+    fail "German Windows: Return on the settings dialog showed no about dialog with the Qt logo"
+  fi
+  wineserver -k 2>/dev/null || true
+  wait_exit 20 "$pid"
+  clear_settings
+}
+# other_scr_window ID: the largest visible window of Nivora.scr other than ID, as
+# "id WIDTHxHEIGHT+X+Y".
+other_scr_window() {
+  local id geometry w h best="" area=0
+  while read -r id geometry; do
+    [ "$id" = "$1" ] && continue
+    IFS='x+' read -r w h _ <<<"$geometry"
+    if [ $((w * h)) -gt "$area" ]; then area=$((w * h)); best="$id $geometry"; fi
+  done < <(x_windows --onlyvisible --class '^nivora\.scr$')
+  [ -n "$best" ] && echo "$best"
+}
+# qt_logo_in GEOMETRY: the middle of the Qt logo's green in that part of the screen, as
+# "X Y" in qt_logo_at.
+qt_logo_at=""
+qt_logo_in() {
+  local box w h x y bx by
+  IFS='x+' read -r _ _ x y <<<"$1"
+  box=$(import -window root -crop "$1" +repage png:- 2>/dev/null |
+    convert png:- -fill black -fuzz 15% +opaque '#41cd52' -trim -format '%w %h %X %Y' info: 2>/dev/null || true)
+  read -r w h bx by <<<"$box"
+  [ -n "${by:-}" ] && [ "$w" -gt 4 ] && [ "$w" -lt 60 ] && [ "$h" -gt 4 ] && [ "$h" -lt 60 ] || return 1
+  qt_logo_at="$((x + ${bx#+} + w / 2)) $((y + ${by#+} + h / 2))"
+}
+# The titles of the visible windows of Nivora.scr, separated by "|".
+scr_titles() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^nivora\.scr$' 2>/dev/null); do
+    xdotool getwindowname "$id" 2>/dev/null || true
+  done | paste -sd'|'
+}
+box_titled() { scr_titles | tr '|' '\n' | grep -qxF "$1"; }
+
 # The program's folder as a line of file names; Nivora.scr alone while the shaders are good.
 beside_program() { (cd "$alone" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd' '); }
 beside_program_is() { [ "$(beside_program)" = "$1" ]; }
@@ -626,6 +711,7 @@ preview_scenario
 preview_nothing_scenario
 dialog_scenario /c
 dialog_scenario
+german_scenario
 only_program_beside "the runs with good shaders"
 broken_shader_scenario
 

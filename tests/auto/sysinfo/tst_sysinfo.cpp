@@ -132,6 +132,10 @@ void tst_SysInfo::numbersKeepDecimalPointInAnyLocale()
         QCOMPARE(platform::clockText(3192), QStringLiteral("3.19 GHz"));
         QCOMPARE(platform::memoryText(Q_UINT64_C(1073741824), 0),
                  QStringLiteral("1024.00 GB (Usable 0.00 GB)"));
+        // A translated wording, which may name the usable amount first.
+        QCOMPARE(platform::memoryText(QStringLiteral("%2 Go utilisable sur %1 Go"), Q_UINT64_C(16777216),
+                                      Q_UINT64_C(17037082624)),
+                 QStringLiteral("15.87 Go utilisable sur 16.00 Go"));
     }
 }
 
