@@ -103,7 +103,9 @@ done
 check "the menu entry runs nivora" grep -Fxq 'Exec=nivora' "$menu"
 # Both entries speak the languages of the program's translations.
 translated() { grep -Eq "^Name\\[$2\\]=.+" "$1" && grep -Eq "^Comment\\[$2\\]=.+" "$1"; }
-for lang in de fr es it pt_BR pl ru nl ja zh_CN; do
+read -ra languages < <(sed -n 's/^set(NIVORA_LANGUAGES \(.*\))$/\1/p' "$root/cmake/translations.cmake")
+check "the build names the languages of the translations" test "${#languages[@]}" -gt 0
+for lang in "${languages[@]}"; do
   for entry in "$saver" "$menu"; do
     check "the ${entry#"$pkg"/usr/share/applications/} entry has Name[$lang] and Comment[$lang]" \
       translated "$entry" "$lang"
