@@ -7,6 +7,7 @@
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
 #include "platform/quitsignal.h"
+#include "render/openglcheck.h"
 #include "windows/preview.h"
 #include "windows/qtscreencover.h"
 
@@ -67,6 +68,8 @@ int main(int argc, char **argv)
     {
         const platform::CommandLine commandLine = platform::readCommandLine(QCoreApplication::arguments());
         reportUnusableHost(commandLine);
+        // Before the first window: an OpenGL without shaders gets black raster windows.
+        openglcheck::keepWidgetsRasterWithoutShaders();
         QScopedPointer<QtScreenCover> screens;
         QScopedPointer<Preview> preview;
         QScopedPointer<QtDialogSetting> dialog;

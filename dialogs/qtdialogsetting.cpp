@@ -4,12 +4,14 @@
 #include "dialogs/qtdialogabout.h"
 #include "dialogs/qtframeseparator.h"
 #include "dialogs/qtlabelhttp.h"
+#include "render/openglcheck.h"
 #include "render/qtnivora.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -26,7 +28,20 @@ QtDialogSetting::QtDialogSetting(QWidget *parent)
 {
     setObjectName(QStringLiteral("QtDialogSetting"));
 
-    auto *preview = new QtNivora(this, Qt::WindowFlags());
+    // An OpenGL without shaders keeps the widgets raster, and an OpenGL widget would keep
+    // the dialog itself from the screen: a black box of the same size stands in.
+    QWidget *preview = nullptr;
+    if (openglcheck::widgetsStayRaster()) {
+        preview = new QWidget(this);
+        preview->setObjectName(QStringLiteral("BlackPreview"));
+        preview->setFixedSize(QtNivora::inchBox(this) * 2);
+        QPalette black = preview->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        preview->setPalette(black);
+        preview->setAutoFillBackground(true);
+    } else {
+        preview = new QtNivora(this, Qt::WindowFlags());
+    }
     auto *separator = new QtFrameSeparator(this);
 
     // The key stays as it is in every language: it is what the user presses.

@@ -1,6 +1,7 @@
 #include "render/qtnivora.h"
 
 #include "platform/displaypower.h"
+#include "render/openglcheck.h"
 #include "render/qtgeometrysquare.h"
 #include "render/qtopenglshaderprogram.h"
 #include "render/shadertime.h"
@@ -31,25 +32,6 @@ QString driverMessage(const QOpenGLShaderProgram &program)
 {
     const QString message = program.log().trimmed();
     return message.isEmpty() ? QStringLiteral("(no message from the driver)") : message;
-}
-
-QString glString(QOpenGLFunctions *gl, GLenum name)
-{
-    const GLubyte *text = gl->glGetString(name);
-    return text ? QString::fromLatin1(reinterpret_cast<const char *>(text)) : QStringLiteral("(unknown)");
-}
-
-// Qt counts shader programs in where a driver below OpenGL 2 names only the shader object
-// extension; the shader stages themselves may be missing there, and with them the functions
-// Qt would call (Windows' OpenGL hands out none of them for such a context).
-bool hasShaders(QOpenGLContext *context)
-{
-    if (!context || !QOpenGLShaderProgram::hasOpenGLShaderPrograms(context))
-        return false;
-    if (context->isOpenGLES() || context->format().majorVersion() >= 2)
-        return true;
-    return context->hasExtension(QByteArrayLiteral("GL_ARB_vertex_shader"))
-        && context->hasExtension(QByteArrayLiteral("GL_ARB_fragment_shader"));
 }
 
 // Every display is off: nothing drawn now could be seen.
@@ -101,13 +83,18 @@ QSize QtNivora::sizeHint() const
 
 QSize QtNivora::minimumSizeHint() const
 {
+    return inchBox(this);
+}
+
+QSize QtNivora::inchBox(const QWidget *widget)
+{
     // One logical inch high, with the screen's aspect ratio. Without a usable screen the
     // box is one inch square.
-    const QScreen *s = screen();
+    const QScreen *s = widget->screen();
     const QSize screenSize = s ? s->size() : QSize();
     if (screenSize.height() <= 0 || screenSize.width() <= 0)
-        return QSize(logicalDpiX(), logicalDpiY());
-    return QSize(logicalDpiX() * screenSize.width() / screenSize.height(), logicalDpiY());
+        return QSize(widget->logicalDpiX(), widget->logicalDpiY());
+    return QSize(widget->logicalDpiX() * screenSize.width() / screenSize.height(), widget->logicalDpiY());
 }
 
 void QtNivora::showEvent(QShowEvent *event)
@@ -170,12 +157,9 @@ void QtNivora::loadProgram()
 {
     black = false;
     // Without this check Qt would call shader functions that such a driver does not have.
-    if (!hasShaders(context())) {
+    if (!openglcheck::hasShaders(context())) {
         black = true;
-        QtOpenGLShaderProgram::writeFailureLog(
-            QStringLiteral("This OpenGL has no shader programs: version %1, renderer %2.\n"
-                           "Drawn instead: a black screen.\n")
-                .arg(glString(this, GL_VERSION), glString(this, GL_RENDERER)));
+        openglcheck::logNoShaders(context());
         return;
     }
     if (program->load(shippedVertex, shippedFragment))

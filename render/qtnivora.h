@@ -23,6 +23,10 @@ public:
     QtNivora(QWidget *parent, Qt::WindowFlags flags);
     ~QtNivora() override;
 
+    // The widget's smallest size at `widget`'s screen: one logical inch high, with the
+    // screen's aspect ratio. Its preferred size is twice that.
+    static QSize inchBox(const QWidget *widget);
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     QSize sizeHint() const override;

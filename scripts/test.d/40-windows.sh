@@ -514,6 +514,58 @@ broken_shader_scenario() {
   rm -f "$alone/Nivora.log"
 }
 
+# An OpenGL below 2 that names the shader object extension but has no shader stages (Mesa
+# told so). Windows' OpenGL gives such a context no shader functions, which Qt's compositor
+# of OpenGL widgets would call: the program keeps its widgets raster instead. Full screen is
+# black and ends on a key; the settings dialog opens with a black box for its preview; the
+# log says why, each time.
+without_shaders=(MESA_GL_VERSION_OVERRIDE=1.5 "MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_shader -GL_ARB_fragment_shader")
+no_shaders_logged() { beside_program_is "Nivora.log Nivora.scr" && grep -q '^This OpenGL has no shader programs: version 1.5' "$alone/Nivora.log"; }
+# The brightest channel of the whole screen, from 0 to 1.
+screen_maximum() { import -window root "$work/no-shaders.png" 2>/dev/null && convert "$work/no-shaders.png" -format '%[fx:maxima]' info: 2>/dev/null; }
+no_shaders_scenario() {
+  local brightest
+  env "${without_shaders[@]}" wine "$scr" /s &
+  pid=$!
+  pids+=("$pid")
+  if wait_until 60 fullscreen_window; then
+    if wait_until 60 no_shaders_logged; then
+      pass "/s on OpenGL 1.5 without shader stages: the log says why"
+    else
+      fail "/s on OpenGL 1.5 without shader stages: beside the program: $(beside_program);" \
+        "Nivora.log: $(head -c 300 "$alone/Nivora.log" 2>/dev/null | tr '\n' ' ')"
+    fi
+    brightest=$(screen_maximum)
+    if [ -n "$brightest" ] && awk -v m="$brightest" 'BEGIN { exit !(m < 0.02) }'; then
+      pass "/s on OpenGL 1.5 without shader stages: the screen is black (brightest $brightest)"
+    else
+      fail "/s on OpenGL 1.5 without shader stages: the screen is not black (brightest '$brightest')"
+    fi
+    key_ends "/s on OpenGL 1.5 without shader stages" "$pid"
+  else
+    fail "/s on OpenGL 1.5 without shader stages opened no full-screen window"
+    wait_exit 1 "$pid"
+  fi
+  rm -f "$alone/Nivora.log"
+
+  env "${without_shaders[@]}" wine "$scr" /c &
+  pid=$!
+  pids+=("$pid")
+  if wait_until 60 dialog_window; then
+    if wait_until 60 no_shaders_logged; then
+      pass "/c on OpenGL 1.5 without shader stages: the dialog opens, the log says why"
+    else
+      fail "/c on OpenGL 1.5 without shader stages: beside the program: $(beside_program)"
+    fi
+    close_with_escape "$pid"
+    if [ "$exit_code" = 0 ]; then pass "/c on OpenGL 1.5 without shader stages: the dialog closes, exit code 0"; else fail "/c on OpenGL 1.5 without shader stages: exit code $exit_code"; fi
+  else
+    fail "/c on OpenGL 1.5 without shader stages opened no dialog"
+    wait_exit 1 "$pid"
+  fi
+  rm -f "$alone/Nivora.log"
+}
+
 # ---------------------------------------------------------------------------------------
 # Nivora.scr on two monitors side by side: the Xorg dummy server of the Linux tests
 # (tests/common/xorg-two-monitors.sh), DUMMY0 800x600 at (0,0) and DUMMY1 640x480 at (800,0).
@@ -714,6 +766,7 @@ dialog_scenario
 german_scenario
 only_program_beside "the runs with good shaders"
 broken_shader_scenario
+no_shaders_scenario
 
 echo "-- Nivora.scr on two monitors"
 two_monitors_start=$(date +%s)

@@ -1,0 +1,10 @@
+#include "platform/openglwidgets.h"
+
+namespace platform {
+
+bool rasterWidgetsWithoutShaders()
+{
+    return false;
+}
+
+} // namespace platform
