@@ -47,17 +47,14 @@ void keepWidgetsRasterWithoutShaders()
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
-    if (surface.isValid() && context.create() && context.makeCurrent(&surface)) {
-        const bool shaders = hasShaders(&context);
-        if (!shaders)
-            logNoShaders(&context);
+    const bool current = surface.isValid() && context.create() && context.makeCurrent(&surface);
+    const bool shaders = current && hasShaders(&context);
+    if (!shaders)
+        logNoShaders(current ? &context : nullptr);
+    if (current)
         context.doneCurrent();
-        if (shaders)
-            return;
-    } else {
-        logNoShaders(nullptr);
-    }
-    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    if (!shaders)
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
 
 bool widgetsStayRaster()

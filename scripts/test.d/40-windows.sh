@@ -519,15 +519,12 @@ broken_shader_scenario() {
 # of OpenGL widgets would call: the program keeps its widgets raster instead. Full screen is
 # black and ends on a key; the settings dialog opens with a black box for its preview; the
 # log says why, each time.
-without_shaders=(MESA_GL_VERSION_OVERRIDE=1.5 "MESA_EXTENSION_OVERRIDE=-GL_ARB_vertex_shader -GL_ARB_fragment_shader")
 no_shaders_logged() { beside_program_is "Nivora.log Nivora.scr" && grep -q '^This OpenGL has no shader programs: version 1.5' "$alone/Nivora.log"; }
 # The brightest channel of the whole screen, from 0 to 1.
 screen_maximum() { import -window root "$work/no-shaders.png" 2>/dev/null && convert "$work/no-shaders.png" -format '%[fx:maxima]' info: 2>/dev/null; }
 no_shaders_scenario() {
   local brightest
-  env "${without_shaders[@]}" wine "$scr" /s &
-  pid=$!
-  pids+=("$pid")
+  MESA_GL_VERSION_OVERRIDE=1.5 MESA_EXTENSION_OVERRIDE="-GL_ARB_vertex_shader -GL_ARB_fragment_shader" start_scr /s
   if wait_until 60 fullscreen_window; then
     if wait_until 60 no_shaders_logged; then
       pass "/s on OpenGL 1.5 without shader stages: the log says why"
@@ -548,9 +545,7 @@ no_shaders_scenario() {
   fi
   rm -f "$alone/Nivora.log"
 
-  env "${without_shaders[@]}" wine "$scr" /c &
-  pid=$!
-  pids+=("$pid")
+  MESA_GL_VERSION_OVERRIDE=1.5 MESA_EXTENSION_OVERRIDE="-GL_ARB_vertex_shader -GL_ARB_fragment_shader" start_scr /c
   if wait_until 60 dialog_window; then
     if wait_until 60 no_shaders_logged; then
       pass "/c on OpenGL 1.5 without shader stages: the dialog opens, the log says why"
