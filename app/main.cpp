@@ -33,12 +33,31 @@ void reportUnusableHost(const platform::CommandLine &commandLine)
     std::fflush(stderr);
 }
 
-// --help and --version answer on standard output, before anything opens a display.
-bool answerInformationRequest(int argc, char **argv)
+QStringList argumentList(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// An unusable choice on the command line (--fps 0) is said on one line of standard error,
+// before anything opens a display; the program then ends with exit code 2.
+bool rejectBadOption(int argc, char **argv)
+{
+    const QString problem = platform::readCommandLine(argumentList(argc, argv)).badOption;
+    if (problem.isEmpty())
+        return false;
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+    std::fflush(stderr);
+    return true;
+}
+
+// --help and --version answer on standard output, before anything opens a display.
+bool answerInformationRequest(int argc, char **argv)
+{
+    const QStringList arguments = argumentList(argc, argv);
     QString text;
     switch (platform::readInformationRequest(arguments)) {
     case platform::Information::None:
@@ -61,12 +80,15 @@ int main(int argc, char **argv)
 {
     if (answerInformationRequest(argc, argv))
         return 0;
+    if (rejectBadOption(argc, argv))
+        return 2;
     QtApplication application(argc, argv);
     platform::quitOnTerminationRequest();
     platform::endWithDisplayServer();
     int result = 0;
     {
         const platform::CommandLine commandLine = platform::readCommandLine(QCoreApplication::arguments());
+        application.setRunChoices(commandLine.choices);
         reportUnusableHost(commandLine);
         // Before the first window: an OpenGL without shaders gets black raster windows.
         openglcheck::keepWidgetsRasterWithoutShaders();

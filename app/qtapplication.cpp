@@ -14,6 +14,19 @@
 namespace {
 
 const char manualCloseKey[] = "ManualClose";
+const char monitorsKey[] = "Monitors";
+const char lightningKey[] = "Lightning";
+const char frameRateKey[] = "FrameRate";
+
+// A stored choice: nothing when the value is missing, not text, or text that reads as no
+// choice; the caller's default holds then.
+template <typename T>
+std::optional<T> readChoice(const QSettings &settings, const char *key,
+                            std::optional<T> (*read)(const QString &))
+{
+    const std::optional<QString> text = platform::storedText(settings.value(QLatin1String(key)));
+    return text ? read(*text) : std::nullopt;
+}
 
 // Qt names a Windows program after its file up to the first dot; elsewhere it keeps the
 // whole file name, so the name is derived here the same way on every platform.
@@ -75,17 +88,66 @@ QString QtApplication::logFile() const
     return logFilePath;
 }
 
+platform::Monitors QtApplication::monitors() const
+{
+    return forRun.monitors.value_or(stored.monitors.value_or(platform::defaultMonitors));
+}
+
+bool QtApplication::lightning() const
+{
+    return forRun.lightning.value_or(stored.lightning.value_or(platform::defaultLightning));
+}
+
+int QtApplication::frameRate() const
+{
+    return forRun.frameRate.value_or(stored.frameRate.value_or(platform::defaultFrameRate));
+}
+
+void QtApplication::setMonitors(platform::Monitors monitors)
+{
+    stored.monitors = monitors;
+    forRun.monitors.reset();
+}
+
+void QtApplication::setLightning(bool lightning)
+{
+    stored.lightning = lightning;
+    forRun.lightning.reset();
+}
+
+void QtApplication::setFrameRate(int framesPerSecond)
+{
+    stored.frameRate = qBound(platform::lowestFrameRate, framesPerSecond, platform::highestFrameRate);
+    forRun.frameRate.reset();
+}
+
+void QtApplication::setRunChoices(const platform::SkyChoices &choices)
+{
+    forRun = choices;
+}
+
 void QtApplication::loadSettings()
 {
     QScopedPointer<QSettings> settings(platform::openSettings(registryPath));
     manualCloseOption = settings->value(QLatin1String(manualCloseKey), QVariant(manualCloseOption)).toBool();
+    stored.monitors = readChoice(*settings, monitorsKey, &platform::readMonitors);
+    stored.lightning = readChoice(*settings, lightningKey, &platform::readSwitch);
+    stored.frameRate = readChoice(*settings, frameRateKey, &platform::readFrameRate);
 }
 
 void QtApplication::saveSettings()
 {
-    // The settings object writes what is pending when it goes, before this returns.
+    // The settings object writes what is pending when it goes, before this returns. The
+    // choices are written as text, as the manual-close option is; one that was never
+    // readable is written as its default, the value it had.
     QScopedPointer<QSettings> settings(platform::openSettings(registryPath));
     settings->setValue(QLatin1String(manualCloseKey), QVariant(manualCloseOption));
+    settings->setValue(QLatin1String(monitorsKey),
+                       platform::monitorsText(stored.monitors.value_or(platform::defaultMonitors)));
+    settings->setValue(QLatin1String(lightningKey),
+                       platform::switchText(stored.lightning.value_or(platform::defaultLightning)));
+    settings->setValue(QLatin1String(frameRateKey),
+                       QString::number(stored.frameRate.value_or(platform::defaultFrameRate)));
 }
 
 QtApplication *QtApplication::instance()

@@ -1,11 +1,14 @@
 #ifndef NIVORA_APP_QTAPPLICATION_H
 #define NIVORA_APP_QTAPPLICATION_H
 
+#include "platform/skychoices.h"
+
 #include <QApplication>
 #include <QString>
 
 // The program's application object: the failure-log path, the settings path and the
-// one setting, the manual-close option.
+// settings: the manual-close option and the choices of the sky (monitors, lightning, frame
+// rate), all stored side by side as text.
 class QtApplication : public QApplication
 {
     Q_OBJECT
@@ -16,6 +19,19 @@ public:
 
     bool manualClose() const;
     void setManualClose(bool manualClose);
+
+    // The choices of the sky in force: those given for this run where there are any, else
+    // the stored ones (their defaults where nothing readable is stored).
+    platform::Monitors monitors() const;
+    bool lightning() const;
+    int frameRate() const;
+    // The user's new choice: stored by the next saveSettings(), and in force from now on,
+    // over a choice given for the run.
+    void setMonitors(platform::Monitors monitors);
+    void setLightning(bool lightning);
+    void setFrameRate(int framesPerSecond);
+    // Choices for this run alone (the X11 hosts' command-line options); never saved.
+    void setRunChoices(const platform::SkyChoices &choices);
     // Where the failure log goes: beside the program file while that folder takes new
     // files; otherwise <user's state folder>/<name>/<name>.log (platform/statefolder.h),
     // whose folder is made here. Decided at the first call, for the rest of the run.
@@ -32,6 +48,8 @@ private:
     mutable QString logFilePath;
     QString registryPath;
     bool manualCloseOption;
+    platform::SkyChoices stored;
+    platform::SkyChoices forRun;
 };
 
 #endif

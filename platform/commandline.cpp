@@ -89,6 +89,45 @@ std::optional<CommandLine> readX11HostArguments(const QStringList &arguments,
     return line;
 }
 
+// Takes the choices of the sky out of the argument list, wherever they stand; the first
+// unusable one is reported and the rest of the list is read no further.
+QStringList takeSkyOptions(const QStringList &arguments, CommandLine &line)
+{
+    QStringList rest;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool monitors = argument == QLatin1String("--monitors");
+        const bool fps = argument == QLatin1String("--fps");
+        if (i == 0 || !(monitors || fps || argument == QLatin1String("--no-lightning"))) {
+            rest.append(argument);
+            continue;
+        }
+        if (!monitors && !fps) {
+            line.choices.lightning = false;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            line.badOption = QStringLiteral("%1: a value must follow").arg(argument);
+            return rest;
+        }
+        const QString value = arguments.at(++i);
+        const QString written = QStringLiteral("%1 %2").arg(argument, value);
+        if (monitors) {
+            line.choices.monitors = readMonitors(value);
+            if (!line.choices.monitors)
+                line.badOption = QStringLiteral("%1: choose each, span or primary").arg(written);
+        } else {
+            line.choices.frameRate = readFrameRate(value);
+            if (!line.choices.frameRate)
+                line.badOption = QStringLiteral("%1: the frame rate is a whole number from %2 to %3")
+                                     .arg(written).arg(lowestFrameRate).arg(highestFrameRate);
+        }
+        if (!line.badOption.isEmpty())
+            return rest;
+    }
+    return rest;
+}
+
 // The handle in a first argument of the form /c:HANDLE (any first character, c in any
 // letter case), as the Windows settings page starts the program; 0 for anything else.
 quintptr settingsOwner(const QStringList &arguments)
@@ -143,13 +182,11 @@ quintptr xWindowId(const QString &text)
     return static_cast<quintptr>(value);
 }
 
-CommandLine readCommandLine(const QStringList &arguments, const std::optional<QString> &screenSaverWindow,
-                            HostConventions conventions)
+namespace {
+
+// The Windows screen-saver host's command line.
+CommandLine readWindowsCommandLine(const QStringList &arguments)
 {
-    if (conventions == HostConventions::WindowsAndX11) {
-        if (std::optional<CommandLine> line = readX11HostArguments(arguments, screenSaverWindow))
-            return *line;
-    }
     CommandLine line;
     line.mode = selectMode(arguments);
     if (line.mode == Mode::Preview)
@@ -157,6 +194,23 @@ CommandLine readCommandLine(const QStringList &arguments, const std::optional<QS
     else if (line.mode == Mode::Configuration)
         line.owner = settingsOwner(arguments);
     return line;
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList &arguments, const std::optional<QString> &screenSaverWindow,
+                            HostConventions conventions)
+{
+    if (conventions == HostConventions::Windows)
+        return readWindowsCommandLine(arguments);
+    CommandLine options;
+    const QStringList rest = takeSkyOptions(arguments, options);
+    std::optional<CommandLine> line = readX11HostArguments(rest, screenSaverWindow);
+    if (!line)
+        line = readWindowsCommandLine(rest);
+    line->choices = options.choices;
+    line->badOption = options.badOption;
+    return *line;
 }
 
 Information readInformationRequest(const QStringList &arguments, HostConventions conventions)

@@ -1,6 +1,8 @@
 #ifndef NIVORA_PLATFORM_COMMANDLINE_H
 #define NIVORA_PLATFORM_COMMANDLINE_H
 
+#include "platform/skychoices.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -33,7 +35,8 @@ enum class HostConventions {
     // (draw into the window whose id is in XSCREENSAVER_WINDOW) and -window-id ID or
     // --window-id ID (draw into that window; it wins over XSCREENSAVER_WINDOW). Either of
     // them, anywhere in the list, means preview mode, and the host's other arguments are
-    // ignored then.
+    // ignored then. The choices of the sky for one run come out of the list first, wherever
+    // they stand: --monitors each|span|primary, --no-lightning and --fps N.
     WindowsAndX11,
 };
 
@@ -53,6 +56,11 @@ struct CommandLine
     // names its own with /c:HANDLE (the handle read as hostHandle reads the preview's); 0
     // for /c alone and every other command line.
     quintptr owner = 0;
+    // The choices of the sky given for this run (X11 conventions only); never saved.
+    SkyChoices choices;
+    // When one of those options is unusable: the option as written and why, as one line for
+    // the user; empty otherwise. The program then ends at once with exit code 2.
+    QString badOption;
 };
 
 // Reads the whole argument list (the program path first). `screenSaverWindow` is the value

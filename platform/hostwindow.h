@@ -1,6 +1,7 @@
 #ifndef NIVORA_PLATFORM_HOSTWINDOW_H
 #define NIVORA_PLATFORM_HOSTWINDOW_H
 
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -21,6 +22,11 @@ bool isHostWindow(quintptr host);
 // The size of the host's client area, in the host's own pixels; an empty size when the
 // handle denotes no window.
 QSize hostClientSize(quintptr host);
+
+// The host's client area on the desk, in the window system's pixels (the root window's
+// coordinates on X11, the screen's on Windows); a null rectangle when the handle denotes no
+// window.
+QRect hostDeskRect(quintptr host);
 
 // Makes the host the parent of our native window `child`, at the host's top-left corner.
 // Returns false when that did not happen (either handle denotes no window).

@@ -31,6 +31,15 @@ QSize hostClientSize(quintptr host)
     return QSize(int(rect.right), int(rect.bottom));
 }
 
+QRect hostDeskRect(quintptr host)
+{
+    RECT rect = {0, 0, 0, 0};
+    POINT corner = {0, 0};
+    if (!GetClientRect(toHandle(host), &rect) || !ClientToScreen(toHandle(host), &corner))
+        return QRect();
+    return QRect(int(corner.x), int(corner.y), int(rect.right), int(rect.bottom));
+}
+
 bool embedInHostWindow(quintptr child, quintptr host)
 {
     const HWND window = toHandle(child);

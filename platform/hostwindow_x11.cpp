@@ -82,6 +82,23 @@ QSize hostClientSize(quintptr host)
     return QSize(int(reply.width), int(reply.height));
 }
 
+QRect hostDeskRect(quintptr host)
+{
+    xcb_connection_t *c = connection();
+    xcb_get_geometry_reply_t reply;
+    if (!c || !isHostWindow(host) || !geometry(c, host, &reply))
+        return QRect();
+    xcb_generic_error_t *error = nullptr;
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, toId(host), reply.root, 0, 0), &error);
+    std::free(error);
+    if (!place)
+        return QRect();
+    const QRect rect(place->dst_x, place->dst_y, reply.width, reply.height);
+    std::free(place);
+    return rect;
+}
+
 bool embedInHostWindow(quintptr child, quintptr host)
 {
     xcb_connection_t *c = connection();

@@ -1,6 +1,7 @@
 #include "render/qtnivora.h"
 
 #include "platform/displaypower.h"
+#include "platform/skychoices.h"
 #include "render/openglcheck.h"
 #include "render/qtgeometrysquare.h"
 #include "render/qtopenglshaderprogram.h"
@@ -23,8 +24,8 @@ const QString shippedVertex = QStringLiteral(":/shader/vertex.glsl");
 const QString shippedFragment = QStringLiteral(":/shader/fragment.glsl");
 // The same picture without the work the shipped pair saves: it needs nothing beyond what
 // every driver with shaders offers (the vertex stage hands nothing on to the fragments).
-const QString referenceVertex = QStringLiteral(":/shader/reference/vertex.glsl");
-const QString referenceFragment = QStringLiteral(":/shader/reference/fragment.glsl");
+const QString fallbackVertex = QStringLiteral(":/shader/reference/vertex.glsl");
+const QString fallbackFragment = QStringLiteral(":/shader/fallback/fragment.glsl");
 
 // A failed program's log for the failure log: empty when the driver would not even create
 // a shader object, which it then refuses without a word.
@@ -97,6 +98,49 @@ QSize QtNivora::inchBox(const QWidget *widget)
     return QSize(widget->logicalDpiX() * screenSize.width() / screenSize.height(), widget->logicalDpiY());
 }
 
+void QtNivora::setFrameRate(int rate)
+{
+    framesPerSecond = qBound(platform::lowestFrameRate, rate, platform::highestFrameRate);
+    // A running timer takes the new interval at once.
+    if (repaintTimer.isActive()) {
+        repaintTimer.stop();
+        followDisplays();
+    }
+}
+
+int QtNivora::frameRate() const
+{
+    return framesPerSecond;
+}
+
+void QtNivora::setLightning(bool lightning)
+{
+    lightningOn = lightning;
+    update();
+}
+
+bool QtNivora::lightning() const
+{
+    return lightningOn;
+}
+
+void QtNivora::setSkyArea(const QRect &whole, const QRect &part)
+{
+    skyWhole = whole;
+    skyPart = part;
+    update();
+}
+
+void QtNivora::setDark(bool isDark)
+{
+    dark = isDark;
+}
+
+bool QtNivora::isDark() const
+{
+    return dark;
+}
+
 void QtNivora::showEvent(QShowEvent *event)
 {
     QOpenGLWidget::showEvent(event);
@@ -122,7 +166,7 @@ void QtNivora::followDisplays()
     if (!shown || black || displaysOff())
         repaintTimer.stop();
     else if (!repaintTimer.isActive())
-        repaintTimer.start(25, Qt::CoarseTimer, this);
+        repaintTimer.start(platform::frameInterval(framesPerSecond), Qt::CoarseTimer, this);
 }
 
 void QtNivora::initializeGL()
@@ -155,7 +199,9 @@ void QtNivora::initializeGL()
 
 void QtNivora::loadProgram()
 {
-    black = false;
+    black = dark;
+    if (dark)
+        return;
     // Without this check Qt would call shader functions that such a driver does not have.
     if (!openglcheck::hasShaders(context())) {
         black = true;
@@ -169,14 +215,14 @@ void QtNivora::loadProgram()
                          .arg(shippedVertex, shippedFragment, driverMessage(*program));
     // A program that failed keeps what it compiled: the reference pair gets a new one.
     program.reset(new QtOpenGLShaderProgram(this));
-    if (program->load(referenceVertex, referenceFragment)) {
-        report += QStringLiteral("Drawn instead: the reference shaders %1 and %2, the same picture, more slowly.\n")
-                      .arg(referenceVertex, referenceFragment);
+    if (program->load(fallbackVertex, fallbackFragment)) {
+        report += QStringLiteral("Drawn instead: the fallback shaders %1 and %2, the same picture, more slowly.\n")
+                      .arg(fallbackVertex, fallbackFragment);
     } else {
         black = true;
-        report += QStringLiteral("The driver refused the reference shaders %1 and %2 too:\n%3\n"
+        report += QStringLiteral("The driver refused the fallback shaders %1 and %2 too:\n%3\n"
                                  "Drawn instead: a black screen.\n")
-                      .arg(referenceVertex, referenceFragment, driverMessage(*program));
+                      .arg(fallbackVertex, fallbackFragment, driverMessage(*program));
     }
     QtOpenGLShaderProgram::writeFailureLog(report);
 }
@@ -210,16 +256,26 @@ void QtNivora::paintGL()
     if (!shownIn || !shownIn->isExposed() || displaysOff())
         return;
 
-    if (black) {
+    if (black || dark) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
 
     // The framebuffer's size in device pixels, which is what gl_FragCoord counts: with a
-    // device pixel ratio of 1 this is width() x height().
-    const QSize pixels = size() * devicePixelRatioF();
-    program->setUniformValue("iResolution", QVector2D(float(pixels.width()), float(pixels.height())));
+    // device pixel ratio of 1 this is width() x height(). A part of a larger picture gives
+    // the whole one's size, and its own corner within it (gl_FragCoord counts from the
+    // bottom).
+    const qreal ratio = devicePixelRatioF();
+    QSizeF pixels = QSizeF(size()) * ratio;
+    QPointF offset;
+    if (!skyWhole.isNull()) {
+        pixels = QSizeF(skyWhole.size()) * ratio;
+        offset = QPointF(skyPart.left() - skyWhole.left(), skyWhole.bottom() - skyPart.bottom()) * ratio;
+    }
+    program->setUniformValue("iResolution", QVector2D(float(qRound(pixels.width())), float(qRound(pixels.height()))));
+    program->setUniformValue("iOffset", QVector2D(float(qRound(offset.x())), float(qRound(offset.y()))));
+    program->setUniformValue("iNoLightning", GLint(lightningOn ? 0 : 1));
     program->setUniformValue("iTime", shaderTime(elapsedTimer->elapsed()));
     square->draw();
 }

@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QRect>
 #include <QScopedPointer>
 
 class QElapsedTimer;
@@ -11,10 +12,11 @@ class QtGeometrySquare;
 class QtOpenGLShaderProgram;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
-// coloured by the fragment shader, repainted every 25 ms while it is shown and some
-// display is on. A driver that refuses the shipped shaders gets the reference pair, which
-// draws the same picture more slowly; one that refuses both, or has no shaders at all, gets
-// a black widget, cleared when it is painted and not woken by the timer.
+// coloured by the fragment shader, repainted at its frame rate (40 a second, every 25 ms,
+// unless told otherwise) while it is shown and some display is on. A driver that refuses
+// the shipped shaders gets the fallback pair, which draws the same picture more slowly; one
+// that refuses both, or has no shaders at all, gets a black widget, cleared when it is
+// painted and not woken by the timer.
 class QtNivora : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
@@ -26,6 +28,22 @@ public:
     // The widget's smallest size at `widget`'s screen: one logical inch high, with the
     // screen's aspect ratio. Its preferred size is twice that.
     static QSize inchBox(const QWidget *widget);
+
+    // Repaints a second, from 5 to 40; the clock of "iTime" runs on at its own pace.
+    void setFrameRate(int framesPerSecond);
+    int frameRate() const;
+    // Whether the bolt flashes; without it the sky is clouds alone.
+    void setLightning(bool lightning);
+    bool lightning() const;
+    // Shows the part `part` of one picture that covers `whole`, both in the same logical
+    // coordinates (a monitor's geometry within the bounding box of the whole desk), so that
+    // the widgets of several monitors show one sky. Null rectangles, as at the start: the
+    // widget's own picture.
+    void setSkyArea(const QRect &whole, const QRect &part);
+    // Black instead of the sky: nothing is compiled, nothing repaints. Set before the widget
+    // is first shown.
+    void setDark(bool dark);
+    bool isDark() const;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -51,6 +69,11 @@ private:
     QBasicTimer repaintTimer;
     bool shown = false; // from a show event to the next hide event
     bool black = false; // no program to draw with in this context: painting clears to black
+    bool dark = false;  // black by choice: no program is ever made
+    int framesPerSecond = 40;
+    bool lightningOn = true;
+    QRect skyWhole; // the whole picture and this widget's part of it, or null
+    QRect skyPart;
     QScopedPointer<QElapsedTimer> elapsedTimer;
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;

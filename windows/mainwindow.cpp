@@ -38,6 +38,8 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setCursor(Qt::BlankCursor);
     setMouseTracking(true);
+    setFrameRate(QtApplication::instance()->frameRate());
+    setLightning(QtApplication::instance()->lightning());
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,7 +1,10 @@
 #include "windows/preview.h"
 
+#include "app/qtapplication.h"
 #include "platform/hostwindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtMath>
 
@@ -34,6 +37,9 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
     const QSize hostSize = platform::hostClientSize(host);
     move(0, 0);
     resize(ownSize(hostSize, devicePixelRatioF()));
+    setFrameRate(QtApplication::instance()->frameRate());
+    setLightning(QtApplication::instance()->lightning());
+    followMonitorChoice();
 
     // A handle that is no window gets nothing on screen: the preview still "shows", so
     // that its first host check closes it and the program ends by itself.
@@ -65,6 +71,34 @@ void Preview::fillHost(const QSize &hostSize)
     // takes from the screen once the window has been configured, and a plain resize would
     // send that screen position along as the place inside the host.
     setGeometry(QRect(QPoint(0, 0), own));
+    followMonitorChoice();
+}
+
+void Preview::followMonitorChoice()
+{
+    const platform::Monitors monitors = QtApplication::instance()->monitors();
+    if (monitors == platform::Monitors::Each)
+        return;
+    const QRect native = platform::hostDeskRect(host);
+    const qreal ratio = devicePixelRatioF();
+    const QRect onDesk(QPoint(qRound(native.x() / ratio), qRound(native.y() / ratio)),
+                       QSize(qRound(native.width() / ratio), qRound(native.height() / ratio)));
+    QScreen *covered = nullptr;
+    QRect desk;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        desk |= screen->geometry();
+        if (screen->geometry() == onDesk)
+            covered = screen;
+    }
+    if (!covered) {
+        setSkyArea(QRect(), QRect());
+        return;
+    }
+    if (monitors == platform::Monitors::Span)
+        setSkyArea(desk, onDesk);
+    else if (covered != QGuiApplication::primaryScreen())
+        setDark(true); // before the first show, which the constructor's call comes before
 }
 
 Preview::~Preview()

@@ -1,5 +1,6 @@
 #include "windows/qtscreencover.h"
 
+#include "app/qtapplication.h"
 #include "platform/monitors.h"
 #include "windows/mainwindow.h"
 
@@ -47,9 +48,19 @@ void QtScreenCover::follow()
     const QList<QScreen *> screens =
         platform::allMonitorsOff() ? QList<QScreen *>() : QGuiApplication::screens();
 
-    // The windows of screens that went.
+    const platform::Monitors monitors = QtApplication::instance()->monitors();
+    // With the primary monitor only, the others are covered in black.
+    const auto darkOn = [monitors](QScreen *screen) {
+        return monitors == platform::Monitors::Primary && screen != QGuiApplication::primaryScreen();
+    };
+
+    // The windows of screens that went, and those whose screen stopped or started being the
+    // primary one: a black window and a sky are made anew, not turned into one another. A
+    // window the user closed stays closed.
     for (auto it = windows.begin(); it != windows.end();) {
-        if (screens.contains(it.key())) {
+        const bool keep = screens.contains(it.key())
+            && (it.value()->isHidden() || it.value()->isDark() == darkOn(it.key()));
+        if (keep) {
             ++it;
             continue;
         }
@@ -63,15 +74,24 @@ void QtScreenCover::follow()
         if (windows.contains(screen))
             continue;
         QSharedPointer<MainWindow> window(new MainWindow(nullptr));
+        window->setDark(darkOn(screen));
         // A window starts out on the screen its position lies on.
         window->move(screen->geometry().center());
         windows.insert(screen, window);
         added.append(screen);
     }
 
+    // One sky over all monitors: each window shows the part of the bounding box of the
+    // whole desk that its monitor covers.
+    QRect desk;
+    for (QScreen *screen : screens)
+        desk |= screen->geometry();
+
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
         MainWindow *window = it.value().data();
         const QRect geometry = it.key()->geometry();
+        if (monitors == platform::Monitors::Span)
+            window->setSkyArea(desk, geometry);
         const bool isNew = added.contains(it.key());
         // A window the user closed stays closed.
         if (!isNew && (window->isHidden() || window->geometry() == geometry))

@@ -1,12 +1,19 @@
 // A sky of blue cloud noise drifting diagonally, and in some fifths of a second a pale
-// blue-white lightning bolt with a wide glow. Only the viewport height is read from
-// iResolution; iTime is in seconds.
+// blue-white lightning bolt with a wide glow.
+//
+// The picture covers iResolution (only its height is read), of which the viewport is the
+// part whose bottom-left corner lies at iOffset, in pixels: a window that shows the whole
+// picture has iOffset (0, 0), and one monitor's window of a picture spanning several has
+// its place in the whole. iTime is in seconds. iNoLightning true leaves the bolt out;
+// false, as every uniform starts, draws it.
 //
 // The picture is that of the straightforward form kept in resources/shader/reference, in
 // which every fragment walks all 100 steps of the bolt; this form does the same work only
 // where it changes the picture (see main).
 uniform vec2 iResolution;
+uniform vec2 iOffset;
 uniform float iTime;
+uniform bool iNoLightning;
 
 // The bolt's path, worked out once per frame by the vertex stage: five pieces of twenty steps,
 // each the point where it starts (xy) and the least and greatest x of its segments (zw),
@@ -62,7 +69,7 @@ float dseg(vec2 ba, vec2 pa)
 
 void main()
 {
-    vec2 p = 2.0 * gl_FragCoord.xy / iResolution.y - 1.0;
+    vec2 p = 2.0 * (gl_FragCoord.xy + iOffset) / iResolution.y - 1.0;
 
     // One fractal sum, at the point of the half the fragment is in: a driver that runs both
     // sides of a branch under a mask would otherwise compute two.
@@ -76,7 +83,7 @@ void main()
     // One draw per fifth of a second decides whether there is a bolt and where it starts.
     float t = hash(floor(5.0 * iTime));
 
-    if (hash(t + 2.3) > 0.6) {
+    if (!iNoLightning && hash(t + 2.3) > 0.6) {
         // The bolt is a wide glow around its last segment plus a sharp core
         // exp(-55 mdist), mdist being the distance to the nearest of its 100 segments. The
         // core is below 1e-5 farther than reach from every segment, so only the steps of

@@ -4,6 +4,7 @@
 // the fragment stage takes the path from here and walks only the part of it that is near.
 // The values are the same at all four corners, so they reach every fragment unchanged.
 uniform float iTime;
+uniform bool iNoLightning;
 
 // The path in five pieces of twenty steps. Piece k: the point where step 20 k starts (xy), and
 // the least and greatest x of its twenty segments (zw). Five and the last step make six vec4
@@ -34,7 +35,10 @@ void main()
     gl_Position = ftransform();
 
     // The bolt's walk of the fragment stage, step for step; whether there is a bolt at all
-    // is the fragment stage's to decide.
+    // is the fragment stage's to decide. Without lightning there is none to walk.
+    piece[0] = piece[1] = piece[2] = piece[3] = piece[4] = lastStep = vec4(0.0);
+    if (iNoLightning)
+        return;
     float t = hash(floor(5.0 * iTime));
     vec2 tgt = vec2(1.0, -1.0) + 4.0 * hash2(vec2(1.0, -1.0) + t) - 1.5;
     vec4 current = vec4(0.0);
