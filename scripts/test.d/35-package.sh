@@ -120,6 +120,24 @@ check "nivora.xml is valid against xscreensaver's format" \
 check "nivora.xml names nivora, GL, and the --root argument" test \
   "$(xmllint --xpath 'concat(/screensaver/@name, " ", /screensaver/@gl, " ", /screensaver/command/@arg)' "$xml")" \
   = "nivora yes --root"
+# Every choice the description file offers is one the program takes. Without a display the
+# program ends for want of one once it is past its command line; an option it refused
+# would end it first, with exit status 2.
+takes_options() {
+  local status=0
+  # shellcheck disable=SC2086 # the option and its value are two words
+  env -u DISPLAY -u WAYLAND_DISPLAY "$pkg/usr/libexec/xscreensaver/nivora" $1 /s >/dev/null 2>&1 || status=$?
+  test "$status" -ne 2
+}
+mapfile -t offered < <(xmllint --xpath '//option/@arg-set | //boolean/@arg-set | //boolean/@arg-unset' "$xml" \
+  | sed -n 's/^ *arg-[a-z]*="\(.*\)"$/\1/p')
+for bound in low high default; do
+  offered+=("$(xmllint --xpath "string(//number/@arg)" "$xml" | sed "s/%/$(xmllint --xpath "string(//number/@$bound)" "$xml")/")")
+done
+check "nivora.xml offers the monitors, lightning and frame-rate options" test "${#offered[@]}" -eq 6
+for option in "${offered[@]}"; do
+  check "the program takes nivora.xml's option $option" takes_options "$option"
+done
 
 # The manual page: man formats it without a warning, lexgrog finds its name line.
 man="$pkg/usr/share/man/man6/nivora.6.gz"
