@@ -213,7 +213,7 @@ void QtNivora::loadProgram()
 
     QString report = QStringLiteral("The driver refused the shaders %1 and %2:\n%3\n")
                          .arg(shippedVertex, shippedFragment, driverMessage(*program));
-    // A program that failed keeps what it compiled: the reference pair gets a new one.
+    // A program that failed keeps what it compiled: the fallback pair gets a new one.
     program.reset(new QtOpenGLShaderProgram(this));
     if (program->load(fallbackVertex, fallbackFragment)) {
         report += QStringLiteral("Drawn instead: the fallback shaders %1 and %2, the same picture, more slowly.\n")

@@ -416,7 +416,7 @@ QByteArray contentOf(const QString &path)
 // Mesa keeps a copy of every shader source a program gives it in MESA_SHADER_DUMP_PATH, and
 // compiles instead the copy of the same name in MESA_SHADER_READ_PATH when there is one
 // ("FS_<digest of the source>.glsl"). The name of the fragment stage of the shipped pair
-// (the one that reads the bolt's pieces from the vertex stage) or of the reference pair;
+// (the one that reads the bolt's pieces from the vertex stage) or of the fallback pair;
 // empty when Mesa kept no such copy.
 QString dumpedFragment(const QString &folder, bool shipped)
 {
@@ -598,7 +598,7 @@ void tst_Program::neverKeepsTheDisplaysAwake()
     QVERIFY(run.endsWithZero());
 }
 
-// A driver that refuses the shipped pair gets the reference pair, which draws the same sky;
+// A driver that refuses the shipped pair gets the fallback pair, which draws the same sky;
 // one that refuses that too gets a black screen. Never the white of a square drawn without a
 // program, never a warning a frame. The failure log says what the driver said and what is
 // drawn instead.
@@ -628,7 +628,7 @@ void tst_Program::refusedShadersFallBack()
     QVERIFY2(!shipped.isEmpty(), qPrintable(QDir(dumped).entryList(QDir::Files).join(QLatin1Char(' '))));
     QVERIFY(refuse(dumped, shipped, refused));
 
-    // The shipped pair refused: the sky, drawn by the reference pair.
+    // The shipped pair refused: the sky, drawn by the fallback pair.
     {
         ProgramRun run({QStringLiteral("/s")}, QByteArray(), unset, ProgramRun::Errors::Kept, QString(), refusing);
         QVERIFY2(waitForSky(probe, band), qPrintable(QStringLiteral("the shipped pair refused: ") + notTheSky(probe.grab(band))));
@@ -640,12 +640,12 @@ void tst_Program::refusedShadersFallBack()
     QByteArray log = contentOf(programLog());
     QVERIFY2(log.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n")
                  && log.contains("#error refused by the test")
-                 && log.endsWith("\nDrawn instead: the reference shaders :/shader/reference/vertex.glsl and "
-                                 ":/shader/reference/fragment.glsl, the same picture, more slowly.\n"),
+                 && log.endsWith("\nDrawn instead: the fallback shaders :/shader/reference/vertex.glsl and "
+                                 ":/shader/fallback/fragment.glsl, the same picture, more slowly.\n"),
              log.constData());
-    const QString reference = dumpedFragment(dumped, false);
-    QVERIFY2(!reference.isEmpty(), qPrintable(QDir(dumped).entryList(QDir::Files).join(QLatin1Char(' '))));
-    QVERIFY(refuse(dumped, reference, refused));
+    const QString fallback = dumpedFragment(dumped, false);
+    QVERIFY2(!fallback.isEmpty(), qPrintable(QDir(dumped).entryList(QDir::Files).join(QLatin1Char(' '))));
+    QVERIFY(refuse(dumped, fallback, refused));
     QVERIFY(QFile::remove(programLog()));
 
     // Both refused: black.
@@ -659,8 +659,8 @@ void tst_Program::refusedShadersFallBack()
     }
     log = contentOf(programLog());
     QVERIFY2(log.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n")
-                 && log.contains("\nThe driver refused the reference shaders :/shader/reference/vertex.glsl and "
-                                 ":/shader/reference/fragment.glsl too:\n")
+                 && log.contains("\nThe driver refused the fallback shaders :/shader/reference/vertex.glsl and "
+                                 ":/shader/fallback/fragment.glsl too:\n")
                  && log.count("#error refused by the test") == 2 && log.endsWith("\nDrawn instead: a black screen.\n"),
              log.constData());
     QFile::remove(programLog());
