@@ -55,16 +55,20 @@ void QtScreenCover::follow()
     };
 
     // The windows of screens that went, and those whose screen stopped or started being the
-    // primary one: a black window and a sky are made anew, not turned into one another. A
-    // window the user closed stays closed.
+    // primary one: a black window and a sky are made anew, not turned into one another, and
+    // the old one goes only once the new one covers the screen. A window the user closed
+    // stays closed.
+    QVector<QSharedPointer<MainWindow>> replaced;
     for (auto it = windows.begin(); it != windows.end();) {
-        const bool keep = screens.contains(it.key())
-            && (it.value()->isHidden() || it.value()->isDark() == darkOn(it.key()));
-        if (keep) {
+        const bool there = screens.contains(it.key());
+        if (there && (it.value()->isHidden() || it.value()->isDark() == darkOn(it.key()))) {
             ++it;
             continue;
         }
-        it.value()->hide();
+        if (there)
+            replaced.append(it.value());
+        else
+            it.value()->hide();
         it = windows.erase(it);
     }
 
@@ -103,4 +107,7 @@ void QtScreenCover::follow()
         window->setGeometry(geometry);
         window->showFullScreen();
     }
+
+    for (const QSharedPointer<MainWindow> &window : qAsConst(replaced))
+        window->hide();
 }

@@ -18,6 +18,10 @@ class QScreen;
 // the user's closing (Alt+F4 with the manual-close option) can end the program by closing
 // its last window. A window the user closed stays closed while its screen is there; a
 // screen that comes (or comes back) later is covered again, since the program still runs.
+//
+// The choice of monitors decides what the windows show: each its own sky; one sky over the
+// bounding box of all screens, each window its part; or the sky on the primary screen and
+// black on the others.
 class QtScreenCover : public QObject
 {
     Q_OBJECT
