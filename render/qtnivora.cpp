@@ -131,6 +131,11 @@ void QtNivora::setSkyArea(const QRect &whole, const QRect &part)
     update();
 }
 
+void QtNivora::shareClock(const QElapsedTimer &clock)
+{
+    sharedClock = clock;
+}
+
 void QtNivora::setDark(bool isDark)
 {
     dark = isDark;
@@ -276,6 +281,7 @@ void QtNivora::paintGL()
     program->setUniformValue("iResolution", QVector2D(float(qRound(pixels.width())), float(qRound(pixels.height()))));
     program->setUniformValue("iOffset", QVector2D(float(qRound(offset.x())), float(qRound(offset.y()))));
     program->setUniformValue("iNoLightning", GLint(lightningOn ? 0 : 1));
-    program->setUniformValue("iTime", shaderTime(elapsedTimer->elapsed()));
+    const QElapsedTimer &clock = sharedClock.isValid() ? sharedClock : *elapsedTimer;
+    program->setUniformValue("iTime", shaderTime(clock.elapsed()));
     square->draw();
 }

@@ -2,12 +2,12 @@
 #define NIVORA_RENDER_QTNIVORA_H
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QRect>
 #include <QScopedPointer>
 
-class QElapsedTimer;
 class QtGeometrySquare;
 class QtOpenGLShaderProgram;
 
@@ -40,6 +40,10 @@ public:
     // the widgets of several monitors show one sky. Null rectangles, as at the start: the
     // widget's own picture.
     void setSkyArea(const QRect &whole, const QRect &part);
+    // Counts "iTime" from the moment `clock` was started instead of from this widget's
+    // OpenGL initialisation: widgets that show parts of one sky share one clock, so that
+    // the clouds and the bolts meet at their edges.
+    void shareClock(const QElapsedTimer &clock);
     // Black instead of the sky: nothing is compiled, nothing repaints. Set before the widget
     // is first shown.
     void setDark(bool dark);
@@ -74,6 +78,7 @@ private:
     bool lightningOn = true;
     QRect skyWhole; // the whole picture and this widget's part of it, or null
     QRect skyPart;
+    QElapsedTimer sharedClock; // when valid, the clock of "iTime" instead of elapsedTimer
     QScopedPointer<QElapsedTimer> elapsedTimer;
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;

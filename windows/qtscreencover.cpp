@@ -94,8 +94,12 @@ void QtScreenCover::follow()
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
         MainWindow *window = it.value().data();
         const QRect geometry = it.key()->geometry();
-        if (monitors == platform::Monitors::Span)
+        if (monitors == platform::Monitors::Span) {
+            if (!skyClock.isValid())
+                skyClock.start();
+            window->shareClock(skyClock);
             window->setSkyArea(desk, geometry);
+        }
         const bool isNew = added.contains(it.key());
         // A window the user closed stays closed.
         if (!isNew && (window->isHidden() || window->geometry() == geometry))

@@ -1,6 +1,7 @@
 #ifndef NIVORA_WINDOWS_QTSCREENCOVER_H
 #define NIVORA_WINDOWS_QTSCREENCOVER_H
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSharedPointer>
@@ -36,6 +37,8 @@ private:
     void watch(QScreen *screen);
 
     QHash<QScreen *, QSharedPointer<MainWindow>> windows;
+    // The one clock of a sky across all screens, started with the first window.
+    QElapsedTimer skyClock;
 };
 
 #endif
