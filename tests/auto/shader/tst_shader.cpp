@@ -711,9 +711,10 @@ void tst_Shader::sameAsReferenceOverTime_data()
     QTest::newRow("from 2^24 ms") << (qint64(1) << 24) / 200 + 1;
 }
 
-// Twenty seconds of the animation, one frame per fifth of a second, in a small viewport that
-// shows the whole part of the picture that a 1920x1080 one does, drawn by both pairs. Its forty-odd bolts start
-// and end all over the picture, so a step left out anywhere shows somewhere.
+// Twenty seconds of the animation, one frame per fifth of a second, drawn by both pairs in a
+// small viewport that shows the whole part of the picture that a 1920x1080 one does. Its
+// forty-odd bolts start and end all over the picture, so a step left out anywhere shows
+// somewhere.
 void tst_Shader::sameAsReferenceOverTime()
 {
     QFETCH(qint64, firstFifth);
