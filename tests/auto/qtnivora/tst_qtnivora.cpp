@@ -119,6 +119,34 @@ QVector<float> uniformValue(QtNivora &widget, const char *name, int components)
     return values;
 }
 
+// A boolean or integer uniform of the widget's program.
+int uniformInt(QtNivora &widget, const char *name)
+{
+    widget.makeCurrent();
+    auto *program = widget.findChild<QOpenGLShaderProgram *>();
+    GLint value = -1;
+    if (program)
+        widget.context()->functions()->glGetUniformiv(program->programId(), program->uniformLocation(name), &value);
+    widget.doneCurrent();
+    return value;
+}
+
+// Paints a second over the same window of time for each widget, once painting is under way.
+QVector<double> paintRates(const QVector<CountingNivora *> &widgets, int milliseconds)
+{
+    QVector<int> started;
+    for (const CountingNivora *widget : widgets)
+        started << widget->paints;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(milliseconds);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    QVector<double> rates;
+    for (int i = 0; i < widgets.size(); ++i)
+        rates << (widgets.at(i)->paints - started.at(i)) / seconds;
+    return rates;
+}
+
 quint32 bitsOf(float value)
 {
     quint32 bits;
@@ -128,13 +156,13 @@ quint32 bitsOf(float value)
 
 // For one scope, puts a bundle with a broken ":/shader/fragment.glsl" in place of the
 // compiled-in one (which would be found first if both were registered); with `both` its
-// ":/shader/reference/fragment.glsl" is broken too.
+// ":/shader/fallback/fragment.glsl" is broken too. The reference fragment shader stays whole.
 class BrokenShaders
 {
 public:
     explicit BrokenShaders(bool both = false)
         : bundle(both ? QStringLiteral(NIVORA_BROKEN_BOTH) : QStringLiteral(NIVORA_BROKEN_SHADERS))
-        , referenceBroken(both)
+        , fallbackBroken(both)
     {
         removeBuiltInResources();
         registered = QResource::registerResource(bundle);
@@ -152,13 +180,15 @@ public:
             return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("void main()\r\n{\r\n    gl_FragColor = vec4(1.0)\r\n}");
         };
         return registered && broken(QStringLiteral(":/shader/fragment.glsl"))
-            && broken(QStringLiteral(":/shader/reference/fragment.glsl")) == referenceBroken
+            && broken(QStringLiteral(":/shader/fallback/fragment.glsl")) == fallbackBroken
+            && !broken(QStringLiteral(":/shader/reference/fragment.glsl"))
+            && QFile::exists(QStringLiteral(":/shader/reference/fragment.glsl"))
             && QFile::exists(QStringLiteral(":/shader/reference/vertex.glsl"));
     }
 
 private:
     QString bundle;
-    bool referenceBroken;
+    bool fallbackBroken;
     bool registered = false;
 };
 
@@ -196,6 +226,13 @@ private slots:
     void oneRepaintTimerHoweverOftenShown();
     void uniforms_data();
     void uniforms();
+    void skyArea_data();
+    void skyArea();
+    void lightningSwitch();
+    void frameRateInterval_data();
+    void frameRateInterval();
+    void frameRatePaints();
+    void darkDrawsBlack();
     void timeCountsFromOpenGlStart();
     void resizeSetsViewportAndProjection();
     void pictureFillsFramebuffer();
@@ -399,7 +436,9 @@ void tst_QtNivora::uniforms_data()
     QTest::newRow("odd 333x201") << QSize(333, 201);
 }
 
-// "iResolution" is the framebuffer in device pixels, which gl_FragCoord counts.
+// "iResolution" is the framebuffer in device pixels, which gl_FragCoord counts; by default
+// the widget shows a whole picture of its own ("iOffset" 0) with lightning ("iNoLightning"
+// false).
 void tst_QtNivora::uniforms()
 {
     QFETCH(QSize, size);
@@ -414,6 +453,199 @@ void tst_QtNivora::uniforms()
     QCOMPARE(widget.devicePixelRatioF(), ratio);
     const QVector<float> resolution = uniformValue(widget, "iResolution", 2);
     QCOMPARE(resolution, (QVector<float>{float(size.width() * ratio), float(size.height() * ratio)}));
+    QCOMPARE(uniformValue(widget, "iOffset", 2), (QVector<float>{0.0f, 0.0f}));
+    QCOMPARE(uniformInt(widget, "iNoLightning"), 0);
+}
+
+void tst_QtNivora::skyArea_data()
+{
+    QTest::addColumn<QRect>("whole");
+    QTest::addColumn<QRect>("part");
+    QTest::addColumn<QPoint>("offset"); // of the part's bottom-left corner from the whole's, upwards
+    // Two monitors of different sizes side by side, tops aligned, at a size that fits the
+    // 960x540 that the test screen is at a ratio of 2.
+    const QRect desk(0, 0, 720, 300);
+    QTest::newRow("left, as tall as the whole") << desk << QRect(0, 0, 400, 300) << QPoint(0, 0);
+    QTest::newRow("right, shorter: above the whole's bottom") << desk << QRect(400, 0, 320, 240) << QPoint(400, 60);
+    // A desk whose corner is not at the origin, the smaller monitor to the left, bottoms
+    // aligned, the larger one below the first monitor's top.
+    const QRect moved(-320, -60, 720, 300);
+    QTest::newRow("moved desk, left, bottoms aligned") << moved << QRect(-320, 0, 320, 240) << QPoint(0, 0);
+    QTest::newRow("moved desk, right, above the bottom") << moved << QRect(0, -60, 400, 200) << QPoint(320, 100);
+}
+
+// Given its part of a larger picture (logical coordinates, as screens' geometries are), the
+// widget draws with the whole picture's size and its part's bottom-left corner within it,
+// in device pixels; null rectangles give it its own picture again.
+void tst_QtNivora::skyArea()
+{
+    QFETCH(QRect, whole);
+    QFETCH(QRect, part);
+    QFETCH(QPoint, offset);
+    CountingNivora widget;
+    widget.resize(part.size());
+    widget.setSkyArea(whole, part);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(drawn(widget) >= 1);
+
+    const qreal ratio = requestedRatio();
+    QCOMPARE(widget.devicePixelRatioF(), ratio);
+    QCOMPARE(uniformValue(widget, "iResolution", 2), (QVector<float>{float(whole.width() * ratio), float(whole.height() * ratio)}));
+    QCOMPARE(uniformValue(widget, "iOffset", 2), (QVector<float>{float(offset.x() * ratio), float(offset.y() * ratio)}));
+
+    widget.setSkyArea(QRect(), QRect());
+    const int paints = drawn(widget);
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= paints + 2, 20000);
+    QCOMPARE(uniformValue(widget, "iResolution", 2), (QVector<float>{float(part.width() * ratio), float(part.height() * ratio)}));
+    QCOMPARE(uniformValue(widget, "iOffset", 2), (QVector<float>{0.0f, 0.0f}));
+}
+
+// "iNoLightning" follows the switch, set before the widget is shown and while it paints.
+void tst_QtNivora::lightningSwitch()
+{
+    CountingNivora widget;
+    widget.resize(160, 90);
+    QVERIFY(widget.lightning());
+    widget.setLightning(false);
+    QVERIFY(!widget.lightning());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(drawn(widget) >= 1);
+    QCOMPARE(uniformInt(widget, "iNoLightning"), 1);
+
+    for (const bool lightning : {true, false, true}) {
+        widget.setLightning(lightning);
+        QCOMPARE(widget.lightning(), lightning);
+        // The next paint but one began after the switch.
+        const int paints = drawn(widget);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= paints + 2, 20000);
+        QCOMPARE(uniformInt(widget, "iNoLightning"), lightning ? 0 : 1);
+    }
+    QVERIFY(!QFileInfo::exists(logPath()));
+}
+
+void tst_QtNivora::frameRateInterval_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("stored"); // what frameRate() answers
+    QTest::addColumn<int>("interval");
+    QTest::newRow("40") << 40 << 40 << 25;
+    QTest::newRow("10") << 10 << 10 << 100;
+    QTest::newRow("5, the slowest") << 5 << 5 << 200;
+    QTest::newRow("33: 30.3 ms rounded") << 33 << 33 << 30;
+    QTest::newRow("3: up to 5") << 3 << 5 << 200;
+    QTest::newRow("100: down to 40") << 100 << 40 << 25;
+}
+
+// The repaint timer runs at the frame rate, set before the widget is shown and while it
+// paints; the timer is never more than one.
+void tst_QtNivora::frameRateInterval()
+{
+    QFETCH(int, rate);
+    QFETCH(int, stored);
+    QFETCH(int, interval);
+    const auto checkTimer = [](CountingNivora &widget, int expected) {
+        const auto timers = repaintTimers(&widget);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.first().interval, expected);
+        QCOMPARE(timers.first().timerType, Qt::CoarseTimer);
+    };
+
+    CountingNivora before;
+    before.resize(160, 90);
+    QCOMPARE(before.frameRate(), 40);
+    before.setFrameRate(rate);
+    QCOMPARE(before.frameRate(), stored);
+    before.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&before));
+    checkTimer(before, interval);
+    if (QTest::currentTestFailed())
+        return;
+
+    CountingNivora during;
+    during.setGeometry(200, 0, 160, 90);
+    during.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&during));
+    QTRY_VERIFY(drawn(during) >= 1);
+    checkTimer(during, 25);
+    if (QTest::currentTestFailed())
+        return;
+    during.setFrameRate(rate);
+    QCOMPARE(during.frameRate(), stored);
+    checkTimer(during, interval);
+    if (QTest::currentTestFailed())
+        return;
+    // Hidden and shown again, it keeps its rate.
+    during.hide();
+    QVERIFY(repaintTimers(&during).isEmpty());
+    during.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&during));
+    checkTimer(during, interval);
+}
+
+// Counted over the same seconds side by side, so that the machine's load falls on both: a
+// widget at 10 frames a second never paints much more than 10 times a second, one at 40
+// clearly more often. How near 40 it comes is the machine's (bench/ measures it).
+void tst_QtNivora::frameRatePaints()
+{
+    CountingNivora slow;
+    CountingNivora fast;
+    slow.setFrameRate(10);
+    fast.setFrameRate(10); // changed while painting, below
+    slow.setGeometry(0, 0, 160, 90);
+    fast.setGeometry(200, 0, 160, 90);
+    for (CountingNivora *widget : {&slow, &fast}) {
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(*widget) >= 3, 20000);
+    }
+    const QVector<double> alike = paintRates({&slow, &fast}, 2000);
+    fast.setFrameRate(40);
+    const int paints = fast.paints;
+    QTRY_VERIFY_WITH_TIMEOUT(fast.paints >= paints + 3, 20000);
+    const QVector<double> rates = paintRates({&slow, &fast}, 3000);
+    qInfo("paints a second, both at 10: %.1f and %.1f; at 10 and 40: %.1f and %.1f", alike.at(0), alike.at(1), rates.at(0),
+          rates.at(1));
+    for (const double rate : {alike.at(0), alike.at(1), rates.at(0)})
+        QVERIFY2(rate > 0.0 && rate <= 12.0, qPrintable(QStringLiteral("%1 paints a second at 10").arg(rate)));
+    QVERIFY2(rates.at(1) > 1.5 * rates.at(0),
+             qPrintable(QStringLiteral("%1 paints a second at 40, %2 at 10").arg(rates.at(1)).arg(rates.at(0))));
+}
+
+// A dark widget is black, even with shaders that would fail: it compiles nothing, so it
+// writes no failure log, and nothing wakes it to paint.
+void tst_QtNivora::darkDrawsBlack()
+{
+    BrokenShaders broken;
+    QVERIFY(broken.active());
+    CountingNivora widget;
+    QVERIFY(!widget.isDark());
+    widget.setDark(true);
+    QVERIFY(widget.isDark());
+    widget.resize(160, 90);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(widget.paints >= 1);
+    QVERIFY(repaintTimers(&widget).isEmpty());
+    auto *program = widget.findChild<QOpenGLShaderProgram *>();
+    QVERIFY(program);
+    QVERIFY(program->shaders().isEmpty());
+    QVERIFY(!program->isLinked());
+    // Asked to paint (as an expose asks), it clears to black again.
+    const int paints = widget.paints;
+    widget.update();
+    QTRY_VERIFY_WITH_TIMEOUT(widget.paints > paints, 20000);
+
+    const QImage shown = widget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), widget.size() * requestedRatio());
+    int black = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            black += (shown.pixel(x, y) & 0xffffff) == 0 ? 1 : 0;
+    }
+    QCOMPARE(black, shown.width() * shown.height());
+    QVERIFY(!QFileInfo::exists(logPath()));
 }
 
 // "iTime" counts from the widget's OpenGL initialisation, not from its construction: made
@@ -549,12 +781,13 @@ void tst_QtNivora::pictureFillsFramebuffer()
 void tst_QtNivora::refusedShaders_data()
 {
     QTest::addColumn<bool>("both");
-    QTest::newRow("shipped pair refused: the reference pair draws") << false;
+    QTest::newRow("shipped pair refused: the fallback pair draws") << false;
     QTest::newRow("both pairs refused: black") << true;
 }
 
-// A driver that refuses the shipped pair gets the reference pair, and the widget paints the
-// sky with it as ever; one that refuses that too gets a black widget that no timer wakes.
+// A driver that refuses the shipped pair gets the fallback pair (the reference vertex stage
+// and the fallback fragment stage), and the widget paints the sky with it; one that refuses
+// that too gets a black widget that no timer wakes.
 // Never the white of a square drawn without a program, never a warning a paint. The log,
 // written once at initialisation, holds the driver's message for each pair refused and says
 // what is drawn instead.
@@ -588,24 +821,29 @@ void tst_QtNivora::refusedShaders()
     QVERIFY2(content.startsWith("The driver refused the shaders :/shader/vertex.glsl and :/shader/fragment.glsl:\n" + driverSaid + "\n"),
              content.constData());
     if (both) {
-        QVERIFY2(content.endsWith("\nThe driver refused the reference shaders :/shader/reference/vertex.glsl and "
-                                  ":/shader/reference/fragment.glsl too:\n" + driverSaid + "\nDrawn instead: a black screen.\n"),
+        QVERIFY2(content.endsWith("\nThe driver refused the fallback shaders :/shader/reference/vertex.glsl and "
+                                  ":/shader/fallback/fragment.glsl too:\n" + driverSaid + "\nDrawn instead: a black screen.\n"),
                  content.constData());
     } else {
-        QVERIFY2(content.endsWith("\nDrawn instead: the reference shaders :/shader/reference/vertex.glsl and "
-                                  ":/shader/reference/fragment.glsl, the same picture, more slowly.\n"),
+        QVERIFY2(content.endsWith("\nDrawn instead: the fallback shaders :/shader/reference/vertex.glsl and "
+                                  ":/shader/fallback/fragment.glsl, the same picture, more slowly.\n"),
                  content.constData());
-        // The program drawn is the reference pair, from the program's own resources.
-        QFile reference(QStringLiteral(":/shader/reference/fragment.glsl"));
-        QVERIFY(reference.open(QIODevice::ReadOnly));
-        const QByteArray referenceSource = reference.readAll();
+        // The program drawn is the fallback pair, from the program's own resources.
+        const auto sourceOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray expected[2] = {sourceOf(QStringLiteral(":/shader/reference/vertex.glsl")),
+                                        sourceOf(QStringLiteral(":/shader/fallback/fragment.glsl"))};
+        QVERIFY(!expected[0].isEmpty() && !expected[1].isEmpty());
         const auto shaders = program->shaders();
+        QCOMPARE(shaders.size(), 2);
         widget.makeCurrent();
-        const bool drawsReference = std::any_of(shaders.cbegin(), shaders.cend(), [&](const QOpenGLShader *shader) {
-            return shader->shaderType() == QOpenGLShader::Fragment && shader->sourceCode().contains(referenceSource);
-        });
+        for (const QOpenGLShader *shader : shaders) {
+            const int stage = shader->shaderType() == QOpenGLShader::Vertex ? 0 : 1;
+            QVERIFY2(shader->sourceCode().contains(expected[stage]), qPrintable(QStringLiteral("stage %1").arg(stage)));
+        }
         widget.doneCurrent();
-        QVERIFY(drawsReference);
     }
 
     // No second log while painting goes on: a black widget paints when asked, the sky every

@@ -59,6 +59,7 @@ void tst_Resources::storedUncompressed_data()
     QTest::newRow("fragment shader") << QStringLiteral(":/shader/fragment.glsl") << QStringLiteral("shader/fragment.glsl");
     QTest::newRow("reference vertex shader") << QStringLiteral(":/shader/reference/vertex.glsl") << QStringLiteral("shader/reference/vertex.glsl");
     QTest::newRow("reference fragment shader") << QStringLiteral(":/shader/reference/fragment.glsl") << QStringLiteral("shader/reference/fragment.glsl");
+    QTest::newRow("fallback fragment shader") << QStringLiteral(":/shader/fallback/fragment.glsl") << QStringLiteral("shader/fallback/fragment.glsl");
     QTest::newRow("Qt icon") << QStringLiteral(":/icon/qt.png") << QStringLiteral("icon/qt.png");
     QTest::newRow("font icon") << QStringLiteral(":/icon/font.png") << QStringLiteral("icon/font.png");
 }
@@ -84,6 +85,7 @@ void tst_Resources::shaderSources_data()
     QTest::newRow("fragment") << QStringLiteral(":/shader/fragment.glsl");
     QTest::newRow("reference vertex") << QStringLiteral(":/shader/reference/vertex.glsl");
     QTest::newRow("reference fragment") << QStringLiteral(":/shader/reference/fragment.glsl");
+    QTest::newRow("fallback fragment") << QStringLiteral(":/shader/fallback/fragment.glsl");
 }
 
 // ASCII with CR LF line ends and no version directive (a compatibility context takes

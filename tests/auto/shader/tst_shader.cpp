@@ -7,6 +7,7 @@
 #include "render/shadertime.h"
 
 #include <QOffscreenSurface>
+#include <QTemporaryDir>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -27,6 +28,16 @@ struct Picture
     QVector<float> rgba;
 
     const float *at(int x, int y) const { return rgba.constData() + 4 * (y * width + x); }
+};
+
+// Where a framebuffer lies in a larger picture, and whether the bolt is left out: the
+// uniforms "iResolution" (the whole picture), "iOffset" (the framebuffer's bottom-left
+// corner within it, counted upwards) and "iNoLightning".
+struct Placement
+{
+    QSize whole;
+    QPoint offset;
+    bool noLightning = false;
 };
 
 // Shader resources (by default the program's own) drawn over the real square under the
@@ -62,7 +73,29 @@ public:
         return program->load(vertexFile, fragmentFile);
     }
 
+    // Sets "iResolution" to the framebuffer's size and "iTime", and no other uniform: a
+    // renderer only ever drawn this way draws with "iOffset" and "iNoLightning" as a program
+    // starts them, 0 and false.
     Picture render(QSize size, float time)
+    {
+        return draw(size, time, [&](QOpenGLShaderProgram &shader) {
+            shader.setUniformValue("iResolution", QVector2D(float(size.width()), float(size.height())));
+        });
+    }
+
+    // A part of a larger picture, with or without the bolt.
+    Picture render(QSize size, float time, const Placement &placement)
+    {
+        return draw(size, time, [&](QOpenGLShaderProgram &shader) {
+            shader.setUniformValue("iResolution", QVector2D(float(placement.whole.width()), float(placement.whole.height())));
+            shader.setUniformValue("iOffset", QVector2D(float(placement.offset.x()), float(placement.offset.y())));
+            shader.setUniformValue("iNoLightning", GLint(placement.noLightning ? 1 : 0));
+        });
+    }
+
+private:
+    template<typename SetUniforms>
+    Picture draw(QSize size, float time, SetUniforms setUniforms)
     {
         context->makeCurrent(&surface);
         if (!framebuffer || framebuffer->size() != size) {
@@ -80,7 +113,7 @@ public:
         glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        program->setUniformValue("iResolution", QVector2D(float(size.width()), float(size.height())));
+        setUniforms(*program);
         program->setUniformValue("iTime", time);
         square->draw();
 
@@ -93,7 +126,6 @@ public:
         return picture;
     }
 
-private:
     QOffscreenSurface surface;
     QOpenGLWidget owner; // never shown: it only lends the geometry its parent
     std::unique_ptr<QOpenGLContext> context;
@@ -211,6 +243,10 @@ private slots:
     void sameAsReferencePicture();
     void sameAsReferenceOverTime_data();
     void sameAsReferenceOverTime();
+    void partOfWholePicture_data();
+    void partOfWholePicture();
+    void lightningSwitch_data();
+    void lightningSwitch();
     void widgetPicture();
 
 private:
@@ -218,17 +254,50 @@ private:
     QVector<int> fifths(bool withBolt, int wanted);
     bool referenceHasBolt(qint64 ms);
     bool referenceCoreInView(qint64 fifth);
+    QVector<QPoint> referenceCore(qint64 fifth, QSize size);
 
+    // Drawn with "iResolution" and "iTime" alone, as code that knows nothing of the other
+    // uniforms would draw them: the shipped pair, and the program's fallback pair.
     SkyRenderer renderer;
+    SkyRenderer fallback;
     SkyRenderer reference; // the reference picture: resources/shader/reference
+    SkyRenderer cloudsOnly; // the reference picture without its bolt
+    // The shipped pair and the fallback pair, drawn with every uniform set.
+    SkyRenderer placed[2];
+    QTemporaryDir cloudsOnlyDir;
     QVector<int> boltFifths;
     QVector<int> quietFifths;
 };
 
+// The two pairs the program draws: the shipped one, and the one a driver that refuses it gets.
+enum Pair { Shipped = 0, Fallback = 1 };
+const char *const pairNames[2] = {"shipped", "fallback"};
+const QString fallbackVertex = QStringLiteral(":/shader/reference/vertex.glsl");
+const QString fallbackFragment = QStringLiteral(":/shader/fallback/fragment.glsl");
+
 void tst_Shader::initTestCase()
 {
     QVERIFY(renderer.initialize());
+    QVERIFY(fallback.initialize(fallbackVertex, fallbackFragment));
     QVERIFY(reference.initialize(QStringLiteral(":/shader/reference/vertex.glsl"), QStringLiteral(":/shader/reference/fragment.glsl")));
+    QVERIFY(placed[Shipped].initialize());
+    QVERIFY(placed[Fallback].initialize(fallbackVertex, fallbackFragment));
+
+    // The clouds alone by the definition of the picture: the reference fragment shader with
+    // its bolt's branch never taken, so that its colour is the cloud's term alone.
+    QFile referenceFragment(QStringLiteral(":/shader/reference/fragment.glsl"));
+    QVERIFY(referenceFragment.open(QIODevice::ReadOnly));
+    QByteArray clouds = referenceFragment.readAll();
+    const QByteArray boltBranch = "if (hash(t + 2.3) > 0.6) {";
+    QCOMPARE(clouds.count(boltBranch), 1);
+    clouds.replace(boltBranch, "if (false) {");
+    QVERIFY(cloudsOnlyDir.isValid());
+    QFile cloudsFragment(cloudsOnlyDir.filePath(QStringLiteral("fragment.glsl")));
+    QVERIFY(cloudsFragment.open(QIODevice::WriteOnly));
+    QCOMPARE(cloudsFragment.write(clouds), qint64(clouds.size()));
+    cloudsFragment.close();
+    QVERIFY(cloudsOnly.initialize(QStringLiteral(":/shader/reference/vertex.glsl"), cloudsFragment.fileName()));
+
     boltFifths = fifths(true, 3);
     quietFifths = fifths(false, 3);
     QCOMPARE(boltFifths.size(), 3);
@@ -619,6 +688,8 @@ void tst_Shader::sameAsReferencePicture_data()
     }
 }
 
+// Both pairs the program draws, given "iResolution" and "iTime" alone, draw the reference
+// picture: "iOffset" and "iNoLightning" as a program starts them (0 and false) change nothing.
 void tst_Shader::sameAsReferencePicture()
 {
     QFETCH(QSize, size);
@@ -627,8 +698,10 @@ void tst_Shader::sameAsReferencePicture()
     const float time = shaderTime(ms);
     const Picture expected = reference.render(size, time);
     QCOMPARE(showsBolt(expected), bolt);
-    const QString difference = pictureDifference(renderer.render(size, time), expected);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    for (SkyRenderer *pair : {&renderer, &fallback}) {
+        const QString difference = pictureDifference(pair->render(size, time), expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 pair: %2").arg(pairNames[pair == &renderer ? Shipped : Fallback], difference)));
+    }
 }
 
 void tst_Shader::sameAsReferenceOverTime_data()
@@ -638,9 +711,10 @@ void tst_Shader::sameAsReferenceOverTime_data()
     QTest::newRow("from 2^24 ms") << (qint64(1) << 24) / 200 + 1;
 }
 
-// Twenty seconds of the animation, one frame per fifth of a second, in a small viewport that
-// shows the whole part of the picture that a 1920x1080 one does. Its forty-odd bolts start
-// and end all over the picture, so a step left out anywhere shows somewhere.
+// Twenty seconds of the animation, one frame per fifth of a second, drawn by both pairs in a
+// small viewport that shows the whole part of the picture that a 1920x1080 one does. Its
+// forty-odd bolts start and end all over the picture, so a step left out anywhere shows
+// somewhere.
 void tst_Shader::sameAsReferenceOverTime()
 {
     QFETCH(qint64, firstFifth);
@@ -650,8 +724,173 @@ void tst_Shader::sameAsReferenceOverTime()
         const float time = shaderTime(200 * k + 100);
         const Picture expected = reference.render(size, time);
         bolts += showsBolt(expected) ? 1 : 0;
-        const QString difference = pictureDifference(renderer.render(size, time), expected);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 ms: %2").arg(200 * k + 100).arg(difference)));
+        for (SkyRenderer *pair : {&renderer, &fallback}) {
+            const QString difference = pictureDifference(pair->render(size, time), expected);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 pair, %2 ms: %3")
+                                                          .arg(pairNames[pair == &renderer ? Shipped : Fallback])
+                                                          .arg(200 * k + 100)
+                                                          .arg(difference)));
+        }
+    }
+    QVERIFY2(bolts >= 25, qPrintable(QStringLiteral("%1 fifths with a bolt").arg(bolts)));
+}
+
+// Pixels of the reference picture at this size within 0.05 of its bolt's path (see
+// referenceCoreInView), in the middle of the fifth.
+QVector<QPoint> tst_Shader::referenceCore(qint64 fifth, QSize size)
+{
+    const Picture picture = reference.render(size, shaderTime(200 * fifth + 100));
+    QVector<QPoint> core;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (boltOf(picture.at(x, y)) > 1.1f)
+                core << QPoint(x, y);
+        }
+    }
+    return core;
+}
+
+namespace {
+
+// One sky over two monitors of different sizes side by side, tops aligned: 800x600 on the
+// left, 640x480 on the right. In GL's upward count the right one's bottom-left corner is
+// 120 above the whole picture's bottom.
+const QSize spanWhole(1440, 600);
+const QPoint seam(800, 120);
+const QVector<QRect> spanParts = {QRect(QPoint(0, 0), QSize(800, 600)), QRect(seam, QSize(640, 480))};
+
+// Empty when `part` is, bit for bit, the region of `whole` whose bottom-left corner is at
+// `corner`; else how much of it differs and where first.
+QString regionDifference(const Picture &part, const Picture &whole, QPoint corner)
+{
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            const bool same = std::equal(part.at(x, y), part.at(x, y) + 4, whole.at(corner.x() + x, corner.y() + y));
+            if (!same && differing++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (differing == 0)
+        return QString();
+    const float *a = part.at(first.x(), first.y());
+    const float *e = whole.at(corner.x() + first.x(), corner.y() + first.y());
+    return QStringLiteral("%1 of %2 pixels differ, first at %3,%4: blue %5, the whole picture's %6")
+        .arg(differing)
+        .arg(part.width * part.height)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(double(a[2]), 0, 'g', 9)
+        .arg(double(e[2]), 0, 'g', 9);
+}
+
+} // namespace
+
+void tst_Shader::partOfWholePicture_data()
+{
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<bool>("bolt");
+
+    // Times chosen on the reference, drawn a tenth as large: a fifth without a bolt, one whose
+    // bolt's core runs through the smaller monitor, one whose core crosses the seam.
+    const QSize small = spanWhole / 10;
+    const QRect right(seam / 10, small - QSize(seam.x() / 10, seam.y() / 10));
+    qint64 quiet = -1;
+    qint64 inRight = -1;
+    qint64 acrossSeam = -1;
+    for (qint64 k = 0; k < 500 && (quiet < 0 || inRight < 0 || acrossSeam < 0); ++k) {
+        if (quiet < 0 && !referenceHasBolt(200 * k + 100)) {
+            quiet = k;
+            continue;
+        }
+        const QVector<QPoint> core = referenceCore(k, small);
+        const auto anyIn = [&](const QRect &area) {
+            return std::any_of(core.cbegin(), core.cend(), [&](const QPoint &point) { return area.contains(point); });
+        };
+        if (inRight < 0 && anyIn(right.adjusted(2, 0, 0, 0)) && !anyIn(QRect(0, 0, right.left() + 2, small.height())))
+            inRight = k;
+        else if (acrossSeam < 0 && anyIn(QRect(right.left() - 2, right.top(), 2, right.height()))
+                 && anyIn(QRect(right.left(), right.top(), 2, right.height())))
+            acrossSeam = k;
+    }
+    QVERIFY(quiet >= 0);
+    QVERIFY(inRight >= 0);
+    QVERIFY(acrossSeam >= 0);
+
+    for (const Pair pair : {Shipped, Fallback}) {
+        QTest::addRow("%s, no bolt, %lld ms", pairNames[pair], 200 * quiet + 100) << int(pair) << 200 * quiet + 100 << false;
+        QTest::addRow("%s, bolt in the smaller monitor, %lld ms", pairNames[pair], 200 * inRight + 100)
+            << int(pair) << 200 * inRight + 100 << true;
+        QTest::addRow("%s, bolt across the seam, %lld ms", pairNames[pair], 200 * acrossSeam + 100)
+            << int(pair) << 200 * acrossSeam + 100 << true;
+    }
+}
+
+// Each monitor's window draws its part of one picture: with "iResolution" the whole size and
+// "iOffset" its corner, a part is the very region of the whole picture drawn at once. Every
+// fragment computes p from the same window coordinate (sums of small whole numbers and 0.5,
+// exact in single precision), so the same pair gives the same bits, and the two parts meet
+// without a seam.
+void tst_Shader::partOfWholePicture()
+{
+    QFETCH(int, pair);
+    QFETCH(qint64, ms);
+    QFETCH(bool, bolt);
+    const float time = shaderTime(ms);
+    const Picture whole = placed[pair].render(spanWhole, time, {spanWhole, QPoint(), false});
+    QCOMPARE(showsBolt(whole), bolt);
+    for (const QRect &part : spanParts) {
+        const Picture drawn = placed[pair].render(part.size(), time, {spanWhole, part.topLeft(), false});
+        const QString difference = regionDifference(drawn, whole, part.topLeft());
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("part %1x%2 at %3,%4: %5")
+                                                      .arg(part.width())
+                                                      .arg(part.height())
+                                                      .arg(part.x())
+                                                      .arg(part.y())
+                                                      .arg(difference)));
+    }
+}
+
+void tst_Shader::lightningSwitch_data()
+{
+    QTest::addColumn<int>("pair");
+    QTest::addColumn<bool>("noLightning");
+    QTest::addColumn<qint64>("firstFifth");
+    for (const Pair pair : {Shipped, Fallback}) {
+        for (const bool noLightning : {true, false}) {
+            const char *const switched = noLightning ? "lightning off" : "lightning on";
+            QTest::addRow("%s, %s, from 0 s", pairNames[pair], switched) << int(pair) << noLightning << qint64(0);
+            QTest::addRow("%s, %s, from 2^24 ms", pairNames[pair], switched)
+                << int(pair) << noLightning << (qint64(1) << 24) / 200 + 1;
+        }
+    }
+}
+
+// Over twenty seconds of the animation, every fifth of a second in which the reference
+// draws a bolt: with "iNoLightning" true no frame has one, and the picture is the clouds of
+// the reference alone; with it false, set as such, the picture is the reference's.
+void tst_Shader::lightningSwitch()
+{
+    QFETCH(int, pair);
+    QFETCH(bool, noLightning);
+    QFETCH(qint64, firstFifth);
+    const QSize size(160, 90);
+    int bolts = 0;
+    for (qint64 k = firstFifth; k < firstFifth + 100; ++k) {
+        const qint64 ms = 200 * k + 100;
+        const float time = shaderTime(ms);
+        const Picture withBolt = reference.render(size, time);
+        if (!showsBolt(withBolt))
+            continue;
+        ++bolts;
+        const Picture expected = noLightning ? cloudsOnly.render(size, time) : withBolt;
+        QVERIFY2(showsBolt(expected) != noLightning, qPrintable(QStringLiteral("%1 ms: the expected picture").arg(ms)));
+        const Picture drawn = placed[pair].render(size, time, {size, QPoint(), noLightning});
+        QVERIFY2(showsBolt(drawn) != noLightning, qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(noLightning ? "a bolt drawn" : "no bolt drawn")));
+        const QString difference = pictureDifference(drawn, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(difference)));
     }
     QVERIFY2(bolts >= 25, qPrintable(QStringLiteral("%1 fifths with a bolt").arg(bolts)));
 }
