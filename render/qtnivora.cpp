@@ -42,6 +42,17 @@ bool displaysOff()
     return power && power->allOff();
 }
 
+// The clock of every widget that shows a part of a larger picture, started by the first of
+// them to draw: the parts meet without a seam only when they show the same moment of the
+// animation, and a window made later for a monitor that came joins the others' moment.
+qint64 sharedSkyMilliseconds()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
 } // namespace
 
 QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
@@ -276,6 +287,7 @@ void QtNivora::paintGL()
     program->setUniformValue("iResolution", QVector2D(float(qRound(pixels.width())), float(qRound(pixels.height()))));
     program->setUniformValue("iOffset", QVector2D(float(qRound(offset.x())), float(qRound(offset.y()))));
     program->setUniformValue("iNoLightning", GLint(lightningOn ? 0 : 1));
-    program->setUniformValue("iTime", shaderTime(elapsedTimer->elapsed()));
+    const qint64 milliseconds = skyWhole.isNull() ? elapsedTimer->elapsed() : sharedSkyMilliseconds();
+    program->setUniformValue("iTime", shaderTime(milliseconds));
     square->draw();
 }

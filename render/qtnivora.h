@@ -38,7 +38,8 @@ public:
     // Shows the part `part` of one picture that covers `whole`, both in the same logical
     // coordinates (a monitor's geometry within the bounding box of the whole desk), so that
     // the widgets of several monitors show one sky. Null rectangles, as at the start: the
-    // widget's own picture.
+    // widget's own picture. While a widget has a sky area its "iTime" is the one clock that
+    // all such widgets of the process share, so that their parts show the same moment.
     void setSkyArea(const QRect &whole, const QRect &part);
     // Black instead of the sky: nothing is compiled, nothing repaints. Set before the widget
     // is first shown.
