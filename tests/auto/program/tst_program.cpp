@@ -82,6 +82,33 @@ void writeManualClose(bool on)
     file.write(on ? "[General]\nManualClose=true\n" : "[General]\nManualClose=false\n");
 }
 
+// The frames a second the program presents with the given arguments, counted by Mesa at its
+// buffer swaps (its head-up display written to a file, not drawn), one figure a second from
+// the third second of its frames on, `seconds` of them or at least half as many; empty when
+// fewer were counted. Mesa writes
+// the file out when the program's contexts go, so the program runs to its end first.
+QVector<double> framesPerSecond(const QStringList &arguments, int seconds)
+{
+    QTemporaryDir dir;
+    {
+        ProgramRun run(arguments, QByteArray(), ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(),
+                       {QStringLiteral("GALLIUM_HUD=fps"), QStringLiteral("GALLIUM_HUD_VISIBLE=false"),
+                        QStringLiteral("GALLIUM_HUD_PERIOD=1"), QStringLiteral("GALLIUM_HUD_DUMP_DIR=") + dir.path()});
+        // The first frame may take seconds on a busy machine.
+        QTest::qWait((2 + seconds + 5) * 1000);
+        run.terminate();
+        if (!run.endsWithZero())
+            return {};
+    }
+    QFile file(dir.filePath(QStringLiteral("fps")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QVector<double> rates;
+    while (!file.atEnd())
+        rates.append(file.readLine().trimmed().toDouble());
+    return rates.size() >= 2 + seconds / 2 ? rates.mid(2, seconds) : QVector<double>();
+}
+
 QRect screenGeometry()
 {
     return QGuiApplication::primaryScreen()->geometry();
@@ -165,6 +192,10 @@ private slots:
     void neverKeepsTheDisplaysAwake();
     void refusedShadersFallBack();
     void noShaderProgramsIsBlack();
+    // The frames presented a second follow the chosen rate, from the settings or the command
+    // line, as far as the machine can draw them.
+    void frameRateFollowsTheChoice_data();
+    void frameRateFollowsTheChoice();
 
     // Preview.
     void previewFillsHost();
@@ -692,6 +723,58 @@ void tst_Program::noShaderProgramsIsBlack()
              log.constData());
     QFile::remove(programLog());
     probe.destroy(below);
+}
+
+void tst_Program::frameRateFollowsTheChoice_data()
+{
+    QTest::addColumn<bool>("fromSettings"); // else --fps on the command line
+
+    QTest::newRow("settings") << true;
+    QTest::newRow("command line") << false;
+}
+
+void tst_Program::frameRateFollowsTheChoice()
+{
+    QFETCH(bool, fromSettings);
+    const int seconds = 5;
+    const auto measure = [&](int rate) {
+        QStringList arguments{QStringLiteral("/s")};
+        if (fromSettings) {
+            QDir().mkpath(QFileInfo(settingsFile()).path());
+            QFile file(settingsFile());
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(QStringLiteral("[General]\nFrameRate=%1\n").arg(rate).toLatin1());
+        } else {
+            arguments << QStringLiteral("--fps") << QString::number(rate);
+        }
+        const QVector<double> rates = framesPerSecond(arguments, seconds);
+        qInfo("%d a second chosen: %s presented", rate,
+              qPrintable(rates.isEmpty() ? QStringLiteral("nothing counted") : [&] {
+                  QStringList parts;
+                  for (double r : rates)
+                      parts.append(QString::number(r, 'f', 1));
+                  return parts.join(QLatin1Char(' '));
+              }()));
+        double sum = 0;
+        for (double r : rates)
+            sum += r;
+        return rates.isEmpty() ? -1.0 : sum / rates.size();
+    };
+
+    // The most: what the machine draws when asked for the most. Never above it by more than
+    // the counter's rounding at the edges of its periods.
+    const double most = measure(40);
+    QVERIFY2(most > 0, "Mesa counted no frames");
+    QVERIFY2(most <= 42, qPrintable(QString::number(most)));
+    if (most < 38)
+        qInfo("This machine drew %.1f frames a second of the 40 asked for", most);
+
+    // Ten a second: the repaint timer's slack and a frame's own time make it a little less;
+    // a machine that cannot draw ten gives what it can.
+    const double ten = measure(10);
+    QVERIFY2(ten > 0, "Mesa counted no frames");
+    QVERIFY2(ten <= 10.5, qPrintable(QString::number(ten)));
+    QVERIFY2(ten >= qMin(8.0, 0.8 * most), qPrintable(QStringLiteral("%1 at 10, %2 at 40").arg(ten).arg(most)));
 }
 
 void tst_Program::previewFillsHost()

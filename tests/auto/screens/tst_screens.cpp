@@ -21,8 +21,9 @@ namespace {
 const int startTimeout = 60000;
 const int exitTimeout = 15000;
 
-// The layout every test starts from, as tests/common/xorg-two-monitors.sh sets it up.
-const QString bothOn = QStringLiteral("--output DUMMY0 --mode 800x600 --pos 0x0 --output DUMMY1 --mode 640x480 --pos 800x0");
+// The layout every test starts from, as tests/common/xorg-two-monitors.sh sets it up, the
+// first output the primary one as the server makes it.
+const QString bothOn = QStringLiteral("--output DUMMY0 --mode 800x600 --pos 0x0 --primary --output DUMMY1 --mode 640x480 --pos 800x0");
 const QRect leftMonitor(0, 0, 800, 600);
 const QRect rightMonitor(800, 0, 640, 480);
 
@@ -33,6 +34,16 @@ struct Step
     QString xrandr; // arguments, or empty
     QRect close;    // the monitor whose window the user closes, or null
     QVector<QRect> windows;
+};
+
+// What the program's windows show after one change of the monitors in a monitor mode.
+struct ModeStep
+{
+    QString xrandr;         // arguments, or empty for the layout at the start
+    QVector<QRect> windows; // the program's windows, one on each monitor
+    QVector<QRect> sky;     // monitors that show the sky
+    QVector<QRect> black;   // monitors covered by a window of the program that is all black
+    enum class Seam { Unknown, Agrees, Differs } seam; // between the two monitors side by side
 };
 
 QString describe(const QVector<QRect> &rects)
@@ -46,6 +57,7 @@ QString describe(const QVector<QRect> &rects)
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<Step>)
+Q_DECLARE_METATYPE(QVector<ModeStep>)
 
 namespace {
 
@@ -146,6 +158,90 @@ bool writeManualClose(bool on)
     return true;
 }
 
+// The settings of one run: the monitor mode, the bolt left out so that no frame's flash
+// stands between two windows drawn a few milliseconds apart.
+bool writeMonitors(const QString &monitors)
+{
+    QDir().mkpath(QFileInfo(settingsFile()).path());
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(QStringLiteral("[General]\nMonitors=%1\nLightning=false\n").arg(monitors).toLatin1());
+    return true;
+}
+
+// The red, green and blue of one pixel of a grab, added up.
+int brightness(const QByteArray &pixels, int index)
+{
+    const quint32 pixel = reinterpret_cast<const quint32 *>(pixels.constData())[index];
+    return qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+}
+
+// Whether every pixel of an area of the screen is black.
+bool isBlack(const X11Probe &probe, const QRect &area)
+{
+    const QByteArray pixels = probe.grab(area);
+    if (pixels.size() != area.width() * area.height() * 4)
+        return false;
+    for (int i = 0; i < pixels.size() / 4; ++i) {
+        if (brightness(pixels, i) != 0)
+            return false;
+    }
+    return true;
+}
+
+// How the two columns on either side of the seam between the monitors (x = 799 and 800, over
+// the rows both have) differ, against how neighbouring columns inside each monitor differ
+// beside it (798 and 799, 800 and 801): mean absolute differences, their ratio. One picture
+// across the seam gives about 1, and some more while its two halves come from frames drawn
+// moments apart (the clouds drift about 30 pixels a second here); two pictures give tens.
+// Nothing (a negative value) while the columns are too dark to tell anything.
+double seamRatio(const X11Probe &probe)
+{
+    const QRect columns(rightMonitor.left() - 2, 0, 4, rightMonitor.height());
+    const QByteArray pixels = probe.grab(columns);
+    if (pixels.size() != columns.width() * columns.height() * 4)
+        return -1;
+    double left = 0, seam = 0, right = 0, light = 0;
+    for (int y = 0; y < columns.height(); ++y) {
+        int b[4];
+        for (int x = 0; x < 4; ++x)
+            b[x] = brightness(pixels, y * 4 + x);
+        left += qAbs(b[0] - b[1]);
+        seam += qAbs(b[1] - b[2]);
+        right += qAbs(b[2] - b[3]);
+        light += b[1] + b[2];
+    }
+    // The darkest skies have whole columns black, where any two columns agree.
+    if (light / (2 * 3 * columns.height()) < 0.5)
+        return -1;
+    return seam / qMax(qMax(left, right), 1.0);
+}
+
+// The seam's ratio in `count` grabs a quarter of a second apart, each of columns with
+// something to see; fewer when the sky stayed too dark for the whole minute.
+QVector<double> seamRatios(const X11Probe &probe, int count)
+{
+    QVector<double> ratios;
+    QElapsedTimer timer;
+    timer.start();
+    while (ratios.size() < count && timer.elapsed() < startTimeout) {
+        const double ratio = seamRatio(probe);
+        if (ratio >= 0)
+            ratios.append(ratio);
+        QTest::qWait(250);
+    }
+    return ratios;
+}
+
+QString describe(const QVector<double> &values)
+{
+    QStringList parts;
+    for (double value : values)
+        parts.append(QString::number(value, 'f', 1));
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class tst_Screens : public QObject
@@ -161,6 +257,12 @@ private slots:
     // every change; the program ends by input over the last window, old or new.
     void windowsFollowTheMonitors_data();
     void windowsFollowTheMonitors();
+
+    // Each: a picture on every monitor; Span: one picture across them, without a seam;
+    // Primary: the sky on the primary monitor, the others black. Still so after monitors
+    // come and go and the primary monitor changes.
+    void monitorModes_data();
+    void monitorModes();
 
     // The input that ends the program hides every window before anything else.
     void inputHidesEveryWindowFirst_data();
@@ -356,6 +458,85 @@ void tst_Screens::inputHidesEveryWindowFirst()
             break;
     }
     QVERIFY2(unmapped == windows.size(), qPrintable(seen.join(QStringLiteral(", "))));
+}
+
+void tst_Screens::monitorModes_data()
+{
+    QTest::addColumn<QString>("monitors");
+    QTest::addColumn<QVector<ModeStep>>("steps");
+
+    using Seam = ModeStep::Seam;
+    const QVector<QRect> both{leftMonitor, rightMonitor};
+    const QString rightOff = QStringLiteral("--output DUMMY1 --off");
+    const QString rightOn = QStringLiteral("--output DUMMY1 --mode 640x480 --pos 800x0");
+    // The second monitor goes and comes back: its new window joins the one picture.
+    QTest::newRow("span") << QStringLiteral("Span")
+                          << QVector<ModeStep>{{QString(), both, both, {}, Seam::Agrees},
+                                               {rightOff, {leftMonitor}, {leftMonitor}, {}, Seam::Unknown},
+                                               {rightOn, both, both, {}, Seam::Agrees}};
+    QTest::newRow("each") << QStringLiteral("Each")
+                          << QVector<ModeStep>{{QString(), both, both, {}, Seam::Differs},
+                                               {rightOff, {leftMonitor}, {leftMonitor}, {}, Seam::Unknown},
+                                               {rightOn, both, both, {}, Seam::Differs}};
+    // The dummy server makes its first output the primary one; xrandr moves that.
+    QTest::newRow("primary") << QStringLiteral("Primary")
+                             << QVector<ModeStep>{{QString(), both, {leftMonitor}, {rightMonitor}, Seam::Unknown},
+                                                  {rightOff, {leftMonitor}, {leftMonitor}, {}, Seam::Unknown},
+                                                  {rightOn, both, {leftMonitor}, {rightMonitor}, Seam::Unknown},
+                                                  {QStringLiteral("--output DUMMY1 --primary"), both, {rightMonitor},
+                                                   {leftMonitor}, Seam::Unknown}};
+}
+
+void tst_Screens::monitorModes()
+{
+    QFETCH(QString, monitors);
+    QFETCH(QVector<ModeStep>, steps);
+    if (display.isEmpty())
+        QSKIP("No two-monitor X server");
+    QVERIFY(writeMonitors(monitors));
+    X11Probe probe(display);
+    ProgramRun run({QStringLiteral("/s")}, display);
+
+    // Bounds of the seam's ratio (seamRatio): measured here 1 to 14 for one picture with two
+    // busy loops beside the test, 30 to 150 for two pictures and for a span that ignores where
+    // its monitor lies. Of one picture the best of several grabs counts (two windows drawn
+    // closest in time); of two the middle one (two unrelated columns may meet by chance).
+    const double agrees = 20;
+    const int grabs = 8;
+    for (const ModeStep &step : qAsConst(steps)) {
+        const QString change = step.xrandr.isEmpty() ? QStringLiteral("at the start") : step.xrandr;
+        if (!step.xrandr.isEmpty())
+            QVERIFY(xrandr(step.xrandr, display));
+        QTRY_VERIFY2_WITH_TIMEOUT(windowsOf(probe, run.pid()) == sorted(step.windows),
+                                  qPrintable(QStringLiteral("%1: windows %2, expected %3")
+                                                 .arg(change, describe(windowsOf(probe, run.pid())), describe(step.windows))),
+                                  startTimeout);
+        for (const QRect &monitor : step.sky)
+            QVERIFY2(waitForSky(probe, monitor), qPrintable(change + QStringLiteral(": no sky on ") + describe({monitor})));
+        for (const QRect &monitor : step.black) {
+            QVERIFY2(windowAt(probe, run.pid(), monitor), qPrintable(change));
+            QTRY_VERIFY2_WITH_TIMEOUT(isBlack(probe, monitor),
+                                      qPrintable(change + QStringLiteral(": not black on ") + describe({monitor})),
+                                      startTimeout);
+        }
+        if (step.seam != ModeStep::Seam::Unknown) {
+            QVector<double> ratios = seamRatios(probe, grabs);
+            QVERIFY2(ratios.size() == grabs, qPrintable(change + QStringLiteral(": too dark at the seam for a minute")));
+            std::sort(ratios.begin(), ratios.end());
+            const QString seen = QStringLiteral("%1: seam against neighbouring columns %2").arg(change, describe(ratios));
+            qInfo("%s", qPrintable(seen));
+            if (step.seam == ModeStep::Seam::Agrees)
+                QVERIFY2(ratios.first() < agrees, qPrintable(seen));
+            else
+                QVERIFY2(ratios.at(grabs / 2) > agrees, qPrintable(seen));
+        }
+        // Black stays black once the sky has been drawn beside it.
+        for (const QRect &monitor : step.black)
+            QVERIFY2(isBlack(probe, monitor), qPrintable(change + QStringLiteral(": no longer black on ") + describe({monitor})));
+        QVERIFY2(run.isRunning(), qPrintable(change));
+    }
+    run.terminate();
+    QVERIFY(run.endsWithZero());
 }
 
 NIVORA_TEST_MAIN(tst_Screens)
