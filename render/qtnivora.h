@@ -38,8 +38,7 @@ public:
     // Shows the part `part` of one picture that covers `whole`, both in the same logical
     // coordinates (a monitor's geometry within the bounding box of the whole desk), so that
     // the widgets of several monitors show one sky. Null rectangles, as at the start: the
-    // widget's own picture. While a widget has a sky area its "iTime" is the one clock that
-    // all such widgets of the process share, so that their parts show the same moment.
+    // widget's own picture.
     void setSkyArea(const QRect &whole, const QRect &part);
     // Counts "iTime" from the moment `clock` was started instead of from this widget's
     // OpenGL initialisation: widgets that show parts of one sky share one clock, so that
