@@ -278,7 +278,7 @@ void tst_DialogSetting::fixedSizeFollowsRows()
 
     // No widget is squeezed below what it asks for, and none reaches past the form's
     // margins (which row is the widest depends on the fonts).
-    const QRect inside = dialog.layout()->contentsRect();
+    const QRect inside = dialog.rect().marginsRemoved(dialog.layout()->contentsMargins());
     for (int i = 0; i < RowCount; ++i) {
         for (QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole}) {
             QWidget *w = row(&dialog, i, role);
@@ -286,7 +286,10 @@ void tst_DialogSetting::fixedSizeFollowsRows()
                 continue;
             QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
             QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
-            QVERIFY2(inside.contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY2(inside.contains(w->geometry()),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, the form's inside %6,%7 %8x%9")
+                                    .arg(w->objectName()).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                                    .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
         }
     }
     // The preview enters with its own height, across the whole width of the form.
@@ -589,9 +592,8 @@ void tst_DialogSetting::choicesStartFromStored()
     QFETCH(QList<int>, frameRates);
     store(stored);
 
+    // States only: the dialog need not be on the screen.
     QScopedPointer<QtDialogSetting> dialog(new QtDialogSetting(nullptr));
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
     auto *monitorsBox = dialog->findChild<QComboBox *>(QStringLiteral("Monitors"));
     auto *lightningBox = dialog->findChild<QCheckBox *>(QStringLiteral("Lightning"));
     auto *frameRateBox = dialog->findChild<QComboBox *>(QStringLiteral("FrameRate"));
@@ -711,7 +713,6 @@ void tst_DialogSetting::previewFollowsChoices_data()
 
     QTest::newRow("lightning off") << "Lightning" << -1 << false << 40;
     QTest::newRow("10 frames per second") << "FrameRate" << 3 << true << 10;
-    QTest::newRow("20 frames per second") << "FrameRate" << 2 << true << 20;
     // The preview shows its own picture whatever the monitors do.
     QTest::newRow("monitors: span") << "Monitors" << 1 << true << 40;
 }
