@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>Info...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitore:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Bildrate:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Jeder Monitor einzeln</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Ein Bild über alle Monitore</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Nur der Hauptmonitor</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Blitze</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n Bild pro Sekunde</numerusform>
+            <numerusform>%n Bilder pro Sekunde</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

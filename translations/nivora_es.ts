@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>Acerca de...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitores:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Fotogramas por segundo:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Cada monitor por separado</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Una imagen en todos los monitores</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Solo el monitor principal</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Relámpagos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n fotograma por segundo</numerusform>
+            <numerusform>%n fotogramas por segundo</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

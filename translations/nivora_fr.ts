@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>À propos...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Écrans&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Fréquence d&apos;images&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Chaque écran séparément</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Une image sur tous les écrans</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Écran principal seulement</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Éclairs</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n image par seconde</numerusform>
+            <numerusform>%n images par seconde</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

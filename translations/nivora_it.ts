@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>Informazioni...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitor:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Frequenza dei fotogrammi:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Ogni monitor a sé</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Un&apos;immagine su tutti i monitor</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Solo il monitor principale</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Fulmini</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n fotogramma al secondo</numerusform>
+            <numerusform>%n fotogrammi al secondo</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

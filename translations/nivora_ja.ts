@@ -66,5 +66,35 @@
         <source>About...</source>
         <translation>バージョン情報...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>モニター:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>フレームレート:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>モニターごと</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>全モニターで 1 枚の画像</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>プライマリモニターのみ</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>稲妻</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>毎秒 %n フレーム</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>Info...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitoren:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Beeldfrequentie:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Elke monitor apart</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Eén beeld over alle monitoren</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Alleen de hoofdmonitor</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Bliksem</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n beeld per seconde</numerusform>
+            <numerusform>%n beelden per seconde</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -66,5 +66,37 @@
         <source>About...</source>
         <translation>Informacje...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitory:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Liczba klatek:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Każdy monitor osobno</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Jeden obraz na wszystkich monitorach</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Tylko monitor główny</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Błyskawice</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n klatka na sekundę</numerusform>
+            <numerusform>%n klatki na sekundę</numerusform>
+            <numerusform>%n klatek na sekundę</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

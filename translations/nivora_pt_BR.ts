@@ -66,5 +66,36 @@
         <source>About...</source>
         <translation>Sobre...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Monitores:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Taxa de quadros:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Cada monitor separado</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Uma imagem em todos os monitores</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Somente o monitor principal</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Relâmpagos</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n quadro por segundo</numerusform>
+            <numerusform>%n quadros por segundo</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -66,5 +66,37 @@
         <source>About...</source>
         <translation>О программе...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>Мониторы:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>Частота кадров:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>Каждый монитор отдельно</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>Одно изображение на все мониторы</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>Только основной монитор</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>Молнии</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>%n кадр в секунду</numerusform>
+            <numerusform>%n кадра в секунду</numerusform>
+            <numerusform>%n кадров в секунду</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -66,5 +66,35 @@
         <source>About...</source>
         <translation>关于...</translation>
     </message>
+    <message>
+        <source>Monitors:</source>
+        <translation>显示器:</translation>
+    </message>
+    <message>
+        <source>Frame rate:</source>
+        <translation>帧率:</translation>
+    </message>
+    <message>
+        <source>Each monitor</source>
+        <translation>每个显示器各自显示</translation>
+    </message>
+    <message>
+        <source>One picture across all monitors</source>
+        <translation>所有显示器显示一幅画面</translation>
+    </message>
+    <message>
+        <source>Primary monitor only</source>
+        <translation>仅主显示器</translation>
+    </message>
+    <message>
+        <source>Lightning</source>
+        <translation>闪电</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frames per second</source>
+        <translation>
+            <numerusform>每秒 %n 帧</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QSysInfo>
 #include <QTextDocument>
 #include <QThread>
@@ -25,7 +27,8 @@
 
 namespace {
 
-// One text the user sees: a label's, a button's or a window's title, as plain text.
+// One text the user sees: a label's, a button's, an item of a box's or a window's title, as
+// plain text.
 struct Shown
 {
     QWidget *widget = nullptr;
@@ -41,7 +44,8 @@ QString plainText(const QLabel *label)
     return document.toPlainText();
 }
 
-// The window title and then every label and button of a dialog, in the order they were made.
+// The window title and then every label, button and item of a box of a dialog, in the order
+// they were made.
 QVector<Shown> shownTexts(QWidget *dialog)
 {
     QVector<Shown> texts{{dialog, dialog->windowTitle()}};
@@ -53,6 +57,9 @@ QVector<Shown> shownTexts(QWidget *dialog)
             texts.append({label, plainText(label)});
         else if (auto *button = qobject_cast<QAbstractButton *>(widget))
             texts.append({button, button->text()});
+        else if (auto *box = qobject_cast<QComboBox *>(widget))
+            for (int i = 0; i < box->count(); ++i)
+                texts.append({box, box->itemText(i)});
     }
     return texts;
 }
@@ -62,7 +69,7 @@ QString describe(const QWidget *widget)
     return QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), widget->objectName());
 }
 
-// Whether a label or button shows its whole text: the text fits the room the widget has
+// Whether a label, button or box shows its whole text: the text fits the room the widget has
 // for it after the layout, measured with the widget's own font, and the widget has at least
 // the size it asks for and lies inside its dialog. Empty when it does, else what is wrong.
 QString clipped(QWidget *widget, QWidget *dialog, const QString &text)
@@ -96,6 +103,16 @@ QString clipped(QWidget *widget, QWidget *dialog, const QString &text)
         height = contents.height();
         if (!button->icon().isNull())
             needed += button->iconSize().width();
+    } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
+        // Every item, not just the current one: the box shows whichever the user picks.
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        option.currentText = text;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        room = field.width();
+        height = field.height();
     }
     if (needed > room)
         return QStringLiteral("needs %1 pixels for its text and has %2").arg(needed).arg(room);
@@ -260,7 +277,7 @@ private slots:
         }
 
         // What stays as it is: the key, the product's and the shader's names.
-        const QString checkBox = dialogs.setting->findChild<QCheckBox *>()->text();
+        const QString checkBox = dialogs.setting->findChild<QCheckBox *>(QStringLiteral("ManualClose"))->text();
         QVERIFY2(checkBox.contains(QLatin1String("ALT+F4")), qPrintable(checkBox));
         const auto links = dialogs.about->findChildren<QLabel *>(QStringLiteral("QtLabelHttp"));
         QVERIFY(links.size() == 3);
@@ -345,7 +362,7 @@ int systemLanguageChild(const QString &file)
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return 1;
-    out.write(QStringLiteral("language=%1\ncheckbox=%2\n").arg(language, setting.findChild<QCheckBox *>()->text()).toUtf8());
+    out.write(QStringLiteral("language=%1\ncheckbox=%2\n").arg(language, setting.findChild<QCheckBox *>(QStringLiteral("ManualClose"))->text()).toUtf8());
     return 0;
 }
 
