@@ -154,12 +154,16 @@ frame_counted() {
   [ "$frames_left" -le 0 ]
 }
 
-# The option as Wine's registry holds it ("REG_SZ true"); empty when it is not there.
+# registry_value [NAME]: a value of the program's key as Wine's registry holds it, type and
+# data ("REG_SZ true"); NAME defaults to the option ManualClose. Empty when it is not there.
 registry_value() {
-  { wine reg query 'HKCU\Software\Nivora' /v ManualClose 2>/dev/null || true; } | tr -d '\r' |
-    awk '$1 == "ManualClose" { print $2, $3 }'
+  local name=${1:-ManualClose}
+  { wine reg query 'HKCU\Software\Nivora' /v "$name" 2>/dev/null || true; } | tr -d '\r' |
+    awk -v name="$name" '$1 == name { print $2, $3 }'
 }
-set_manual_close() { wine reg add 'HKCU\Software\Nivora' /v ManualClose /t REG_SZ /d "$1" /f >/dev/null; }
+# set_registry NAME TYPE DATA: a value of the program's key, of that type (REG_SZ, REG_DWORD).
+set_registry() { wine reg add 'HKCU\Software\Nivora' /v "$1" /t "$2" /d "$3" /f >/dev/null; }
+set_manual_close() { set_registry ManualClose REG_SZ "$1"; }
 clear_settings() { wine reg delete 'HKCU\Software\Nivora' /f >/dev/null 2>&1 || true; }
 
 # start_scr ARG...: Nivora.scr with those arguments in the background; sets pid.
@@ -356,16 +360,23 @@ preview_nothing_scenario() {
 }
 
 # dialog_scenario [ARG]: /c or no arguments: the settings dialog; Escape closes it, and its
-# tear-down writes the option as the string "true" or "false". "yes" stored beforehand
-# reads as true.
+# tear-down writes the option as the string "true" or "false" and the choices of the sky as
+# strings beside it. "yes" stored beforehand reads as true; with /c the choices are stored
+# beforehand as REG_SZ in other spellings, and the frame rate as a REG_DWORD, a value of the
+# wrong type, which reads as the default; without arguments nothing is stored: defaults.
 dialog_scenario() {
-  local label=${1:-"no arguments"} expected value
+  local label=${1:-"no arguments"} expected choices value name
   if [ $# -gt 0 ]; then
     set_manual_close yes
+    set_registry Monitors REG_SZ span
+    set_registry Lightning REG_SZ FALSE
+    set_registry FrameRate REG_DWORD 30
     expected="REG_SZ true"
+    choices="Monitors=REG_SZ Span|Lightning=REG_SZ false|FrameRate=REG_SZ 40"
   else
     clear_settings
     expected="REG_SZ false"
+    choices="Monitors=REG_SZ Each|Lightning=REG_SZ true|FrameRate=REG_SZ 40"
   fi
   start_scr "$@"
   if wait_until 60 dialog_window; then
@@ -377,6 +388,12 @@ dialog_scenario() {
       pass "$label: HKCU\\Software\\Nivora ManualClose is $value"
     else
       fail "$label: HKCU\\Software\\Nivora ManualClose is '$value', expected '$expected'"
+    fi
+    value=$(for name in Monitors Lightning FrameRate; do echo "$name=$(registry_value "$name")"; done | paste -sd'|')
+    if [ "$value" = "$choices" ]; then
+      pass "$label: the choices written as strings: $value"
+    else
+      fail "$label: the choices in HKCU\\Software\\Nivora are '$value', expected '$choices'"
     fi
   else
     fail "$label opened no dialog"
@@ -614,6 +631,11 @@ two_monitor_key_scenario() {
   else
     fail "/s shows no sky on one of the monitors ($sky_stats)"
   fi
+  if wait_until 60 seam_is breaks; then
+    pass "/s with a picture per monitor: a seam between them (step across it, largest inside: $seam_seen)"
+  else
+    fail "/s with a picture per monitor: no seam to see (step across it, largest inside: '$seam_seen')"
+  fi
   right=$(window_at "$pid" 640x480+800+0)
   if [ -n "$right" ]; then press_on "$right" space; fi
   wait_exit 20 "$pid"
@@ -649,6 +671,66 @@ two_monitor_mouse_scenario() {
     fail "/s on two monitors: no two windows drawing for the mouse"
     wait_exit 1 "$pid"
   fi
+}
+
+# The seam between the monitors, x 799 | 800, over the rows both have (0 to 479). column_steps
+# FILE: from a screenshot, the mean difference (0 to 255, over those rows and the three
+# channels) between neighbouring columns from x 790 to 809: nineteen figures, the tenth
+# across the seam. seam_figures FILE: "SEAM INSIDE", the step across the seam and the
+# largest step between neighbouring columns inside a monitor, in seam_seen.
+column_steps() {
+  convert "$1" -crop 20x480+790+0 +repage -depth 8 rgb:- 2>/dev/null | od -An -v -tu1 -w60 |
+    awk '{ for (x = 0; x < 19; x++) for (c = 1; c <= 3; c++) { d = $(3 * x + c) - $(3 * x + 3 + c); s[x] += d < 0 ? -d : d }; n++ }
+      END { if (n == 480) for (x = 0; x < 19; x++) printf "%.2f%s", s[x] / (3 * n), x < 18 ? " " : "\n" }'
+}
+seam_seen=""
+seam_figures() {
+  local steps
+  steps=$(column_steps "$1")
+  [ -n "$steps" ] || return 1
+  seam_seen=$(awk '{ m = 0; for (i = 1; i <= 19; i++) if (i != 10 && $i > m) m = $i; print $10, m }' <<<"$steps")
+}
+# seam_is continues|breaks: the sky on both sides of the seam (a dark moment shows nothing to
+# compare), and the step across it within what neighbouring columns inside a monitor differ
+# by (one and a half times the largest of them, and half a level for rounding), or, for a
+# seam between two pictures of their own, over three times that largest step.
+seam_is() {
+  local seam inside
+  sky_on -k "$work/seam.png" 40x480+780+0 && seam_figures "$work/seam.png" || return 1
+  read -r seam inside <<<"$seam_seen"
+  if [ "$1" = continues ]; then
+    awk -v s="$seam" -v i="$inside" 'BEGIN { exit !(s <= 1.5 * i + 0.5) }'
+  else
+    awk -v s="$seam" -v i="$inside" 'BEGIN { exit !(s > 3 * i + 1) }'
+  fi
+}
+
+# Monitors=Span: one window on each monitor, each showing its part of one picture over
+# both: the columns on both sides of the seam agree as neighbouring columns inside a monitor
+# do. (With one picture per monitor, the other windows' runs here, they do not: see
+# two_monitor_key_scenario.) Without lightning, so that a flash drawn in one window's frame
+# and not yet in the other's cannot open a seam of its own.
+two_monitor_span_scenario() {
+  clear_settings
+  set_registry Monitors REG_SZ Span
+  set_registry Lightning REG_SZ false
+  start_scr /s
+  if wait_until 60 windows_are "$pid" "$layout" && frames_in 800x600+0+0 && frames_in 640x480+800+0; then
+    pass "/s with Monitors=Span opens one window per monitor: $(scr_layout "$pid")"
+    if wait_until 60 seam_is continues; then
+      pass "/s with Monitors=Span: the picture goes on across the seam (step across it, largest inside: $seam_seen)"
+    else
+      fail "/s with Monitors=Span: a seam between the monitors (step across it, largest inside: '$seam_seen')"
+    fi
+    # The last screenshot stays in the build folder for a look.
+    cp "$work/seam.png" "$build/two-monitors-span.png" 2>/dev/null || true
+  else
+    fail "/s with Monitors=Span: no two windows drawing ($(scr_layout "$pid"))"
+  fi
+  press_on_scr_window space
+  wait_exit 20 "$pid"
+  if [ "$exit_code" != 0 ]; then fail "/s with Monitors=Span after a key press: exit code $exit_code"; fi
+  clear_settings
 }
 
 # Manual close: Alt+F4 closes the window it is pressed on and the program goes on with
@@ -769,6 +851,7 @@ if two_monitor_server; then
   two_monitor_key_scenario
   two_monitor_mouse_scenario
   two_monitor_manual_close_scenario
+  two_monitor_span_scenario
   two_monitor_xrandr_scenario
 fi
 echo "-- two monitors took $(($(date +%s) - two_monitors_start)) s"

@@ -1,5 +1,7 @@
 // The settings file as the application object reads it: whatever bytes the file holds,
-// loading gives a defined option, and an option saved over that file reads back as saved.
+// loading gives defined settings (the option, a monitor mode of the three, a frame rate from
+// 5 to 40) and leaves the file as it was, and settings saved over that file read back as
+// saved.
 #include "fuzzinput.h"
 #include "app/qtapplication.h"
 #include "platform/appidentity.h"
@@ -57,16 +59,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         stampFile(file);
     }
 
+    application->setRunChoices({});
     application->setManualClose(false);
     application->loadSettings();
     const bool loaded = application->manualClose();
+    const platform::Monitors monitors = application->monitors();
+    const bool lightning = application->lightning();
+    const int frameRate = application->frameRate();
+    if (monitors != platform::Monitors::Each && monitors != platform::Monitors::Span
+        && monitors != platform::Monitors::Primary)
+        std::abort();
+    if (frameRate < platform::lowestFrameRate || frameRate > platform::highestFrameRate)
+        std::abort();
+    // Loading writes nothing.
+    {
+        QFile file(settingsFile);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != fuzzBytes(data, size))
+            std::abort();
+    }
 
-    // Saving the other value over the file and loading again must give that value.
+    // Saving other values over the file and loading again must give those values.
+    const platform::Monitors otherMonitors =
+        monitors == platform::Monitors::Each ? platform::Monitors::Span
+        : monitors == platform::Monitors::Span ? platform::Monitors::Primary : platform::Monitors::Each;
+    const int otherFrameRate = frameRate == platform::highestFrameRate ? platform::lowestFrameRate : frameRate + 1;
     application->setManualClose(!loaded);
+    application->setMonitors(otherMonitors);
+    application->setLightning(!lightning);
+    application->setFrameRate(otherFrameRate);
     application->saveSettings();
     application->setManualClose(loaded);
+    application->setMonitors(monitors);
+    application->setLightning(lightning);
+    application->setFrameRate(frameRate);
     application->loadSettings();
-    if (application->manualClose() == loaded)
+    if (application->manualClose() == loaded || application->monitors() != otherMonitors
+        || application->lightning() == lightning || application->frameRate() != otherFrameRate)
         std::abort();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/commandline.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
 using platform::HostConventions;
@@ -46,6 +48,16 @@ private slots:
     void readInformationRequest();
     void settingsOwner_data();
     void settingsOwner();
+    void skyOptions_data();
+    void skyOptions();
+    void badSkyOption_data();
+    void badSkyOption();
+    void windowsIgnoresSkyOptions_data();
+    void windowsIgnoresSkyOptions();
+#ifndef Q_OS_WIN
+    void programRejectsBadSkyOption_data();
+    void programRejectsBadSkyOption();
+#endif
 };
 
 void tst_CommandLine::selectMode_data()
@@ -218,7 +230,7 @@ void tst_CommandLine::readCommandLine_data()
         << x11 << QStringList{"--window-id", "0x2c00001", "--window-id", "0x1a00007"} << unset << Mode::Preview
         << window << "";
     QTest::newRow("unknown arguments around -root")
-        << x11 << QStringList{"-geometry", "640x480", "-root", "--fps", "-s"} << "0x1a00007" << Mode::Preview
+        << x11 << QStringList{"-geometry", "640x480", "-root", "-fps", "-s"} << "0x1a00007" << Mode::Preview
         << window << "";
     QTest::newRow("-root after /s")
         << x11 << QStringList{"/s", "-root"} << "0x1a00007" << Mode::Preview << window << "";
@@ -304,6 +316,7 @@ void tst_CommandLine::readCommandLine()
     QCOMPARE(line.mode, mode);
     QCOMPARE(quint64(line.host), host);
     QCOMPARE(line.problem, problem);
+    QCOMPARE(line.badOption, QString());
     // A window that the hosts' arguments named says where it came from, for the line that
     // reports it missing; one that none named says nothing.
     const bool named = conventions == HostConventions::WindowsAndX11 && mode == Mode::Preview && host != 0;
@@ -402,6 +415,212 @@ void tst_CommandLine::settingsOwner()
     QCOMPARE(hosted.mode, Mode::Preview);
     QCOMPARE(quint64(hosted.owner), quint64(0));
 }
+
+namespace {
+
+// A choice of the table: empty, or the value it must have.
+std::optional<platform::Monitors> monitorsChoice(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : platform::readMonitors(text);
+}
+
+std::optional<bool> lightningChoice(int value)
+{
+    return value < 0 ? std::nullopt : std::optional<bool>(value != 0);
+}
+
+std::optional<int> frameRateChoice(int value)
+{
+    return value == 0 ? std::nullopt : std::optional<int>(value);
+}
+
+const int notGiven = -1; // lightning: the option is not on the line
+
+} // namespace
+
+// The X11 conventions take the choices of the sky out of the line wherever they stand; the
+// rest means what it means without them.
+void tst_CommandLine::skyOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<QStringList>("without");   // the same line without the choices
+    QTest::addColumn<QString>("environment");   // XSCREENSAVER_WINDOW
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("monitors"); // as readMonitors reads it; empty: not given
+    QTest::addColumn<int>("lightning");    // 0 or 1; notGiven
+    QTest::addColumn<int>("frameRate");    // 0: not given
+
+    const QString window = QStringLiteral("0x1a00007");
+    QTest::newRow("/s --fps 10") << QStringList{"/s", "--fps", "10"} << QStringList{"/s"} << unset
+                                 << Mode::FullScreen << "" << notGiven << 10;
+    QTest::newRow("--fps 10 /s") << QStringList{"--fps", "10", "/s"} << QStringList{"/s"} << unset
+                                 << Mode::FullScreen << "" << notGiven << 10;
+    QTest::newRow("all three around /s")
+        << QStringList{"--monitors", "span", "/s", "--no-lightning", "--fps", "5"} << QStringList{"/s"} << unset
+        << Mode::FullScreen << "Span" << 0 << 5;
+    QTest::newRow("/s --monitors PRIMARY") << QStringList{"/s", "--monitors", "PRIMARY"} << QStringList{"/s"}
+                                           << unset << Mode::FullScreen << "Primary" << notGiven << 0;
+    QTest::newRow("/s --monitors each --fps 40") << QStringList{"/s", "--monitors", "each", "--fps", "40"}
+                                                 << QStringList{"/s"} << unset << Mode::FullScreen << "Each"
+                                                 << notGiven << 40;
+    QTest::newRow("/p 1234 --no-lightning") << QStringList{"/p", "1234", "--no-lightning"}
+                                            << QStringList{"/p", "1234"} << unset << Mode::Preview << ""
+                                            << 0 << 0;
+    QTest::newRow("--fps 20 /p 1234") << QStringList{"--fps", "20", "/p", "1234"} << QStringList{"/p", "1234"}
+                                      << unset << Mode::Preview << "" << notGiven << 20;
+    QTest::newRow("--root --monitors span") << QStringList{"--root", "--monitors", "span"} << QStringList{"--root"}
+                                            << window << Mode::Preview << "Span" << notGiven << 0;
+    QTest::newRow("--fps 30 -root") << QStringList{"--fps", "30", "-root"} << QStringList{"-root"} << window
+                                    << Mode::Preview << "" << notGiven << 30;
+    QTest::newRow("--no-lightning --window-id ID --fps 12")
+        << QStringList{"--no-lightning", "--window-id", window, "--fps", "12"} << QStringList{"--window-id", window}
+        << unset << Mode::Preview << "" << 0 << 12;
+    QTest::newRow("--window-id ID --monitors primary")
+        << QStringList{"--window-id", window, "--monitors", "primary"} << QStringList{"--window-id", window}
+        << "0x2c00001" << Mode::Preview << "Primary" << notGiven << 0;
+    QTest::newRow("--root without a window, --fps 10") << QStringList{"--root", "--fps", "10"}
+                                                       << QStringList{"--root"} << unset << Mode::Preview << ""
+                                                       << notGiven << 10;
+    QTest::newRow("/c --fps 12") << QStringList{"/c", "--fps", "12"} << QStringList{"/c"} << unset
+                                 << Mode::Configuration << "" << notGiven << 12;
+    QTest::newRow("--no-lightning alone") << QStringList{"--no-lightning"} << QStringList{} << unset
+                                          << Mode::Configuration << "" << 0 << 0;
+    QTest::newRow("/s extra --fps 10: still two arguments")
+        << QStringList{"/s", "extra", "--fps", "10"} << QStringList{"/s", "extra"} << unset << Mode::Configuration
+        << "" << notGiven << 10;
+    QTest::newRow("the last --fps counts") << QStringList{"--fps", "10", "/s", "--fps", "20"} << QStringList{"/s"}
+                                           << unset << Mode::FullScreen << "" << notGiven << 20;
+    QTest::newRow("--fps with blanks") << QStringList{"/s", "--fps", " 30 "} << QStringList{"/s"} << unset
+                                       << Mode::FullScreen << "" << notGiven << 30;
+}
+
+void tst_CommandLine::skyOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, without);
+    QFETCH(QString, environment);
+    QFETCH(Mode, mode);
+    QFETCH(QString, monitors);
+    QFETCH(int, lightning);
+    QFETCH(int, frameRate);
+
+    const HostConventions x11 = HostConventions::WindowsAndX11;
+    const platform::CommandLine line =
+        platform::readCommandLine(QStringList{programPath} + arguments, environmentValue(environment), x11);
+    const platform::CommandLine plain =
+        platform::readCommandLine(QStringList{programPath} + without, environmentValue(environment), x11);
+    QCOMPARE(line.badOption, QString());
+    QCOMPARE(line.mode, mode);
+    QCOMPARE(line.mode, plain.mode);
+    QCOMPARE(quint64(line.host), quint64(plain.host));
+    QCOMPARE(line.hostSource, plain.hostSource);
+    QCOMPARE(line.problem, plain.problem);
+    QCOMPARE(quint64(line.owner), quint64(plain.owner));
+    QCOMPARE(line.choices.monitors, monitorsChoice(monitors));
+    QCOMPARE(line.choices.lightning, lightningChoice(lightning));
+    QCOMPARE(line.choices.frameRate, frameRateChoice(frameRate));
+    QVERIFY(!plain.choices.monitors && !plain.choices.lightning && !plain.choices.frameRate);
+}
+
+void tst_CommandLine::badSkyOption_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<QString>("said");          // the line for the user, without the program's name
+
+    const QString rate = QStringLiteral(": the frame rate is a whole number from 5 to 40");
+    for (const char *value : {"0", "x", "4", "41", "-10", "30.5", "0x20", "1e9", ""}) {
+        const QString option = QStringLiteral("--fps %1").arg(QLatin1String(value));
+        QTest::newRow(qPrintable(option)) << QStringList{"--fps", value} << option + rate;
+    }
+    QTest::newRow("/s --fps 0") << QStringList{"/s", "--fps", "0"} << "--fps 0" + rate;
+    QTest::newRow("--root --fps x") << QStringList{"--root", "--fps", "x"} << "--fps x" + rate;
+    QTest::newRow("--monitors diagonal") << QStringList{"--monitors", "diagonal"}
+                                         << "--monitors diagonal: choose each, span or primary";
+    QTest::newRow("--monitors takes the next argument")
+        << QStringList{"--monitors", "--fps", "10"} << "--monitors --fps: choose each, span or primary";
+    QTest::newRow("--fps, nothing after it") << QStringList{"/s", "--fps"} << "--fps: a value must follow";
+    QTest::newRow("--monitors, nothing after it") << QStringList{"--monitors"} << "--monitors: a value must follow";
+    QTest::newRow("the first bad one is said") << QStringList{"--fps", "0", "--monitors", "diagonal"}
+                                               << "--fps 0" + rate;
+    QTest::newRow("a good one before a bad one") << QStringList{"--fps", "10", "/s", "--fps", "50"}
+                                                 << "--fps 50" + rate;
+}
+
+void tst_CommandLine::badSkyOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+
+    for (const QString &environment : {unset, QStringLiteral("0x1a00007")}) {
+        const platform::CommandLine line = platform::readCommandLine(
+            QStringList{programPath} + arguments, environmentValue(environment), HostConventions::WindowsAndX11);
+        QCOMPARE(line.badOption, said);
+    }
+}
+
+// The Windows screen-saver host never writes them; under its conventions they are
+// arguments like any other: /s with more after it configures.
+void tst_CommandLine::windowsIgnoresSkyOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program path
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<quint64>("host");
+
+    QTest::newRow("/s --fps 10") << QStringList{"/s", "--fps", "10"} << Mode::Configuration << quint64(0);
+    QTest::newRow("/s --no-lightning") << QStringList{"/s", "--no-lightning"} << Mode::Configuration << quint64(0);
+    QTest::newRow("/s --fps 0") << QStringList{"/s", "--fps", "0"} << Mode::Configuration << quint64(0);
+    QTest::newRow("--fps 10 /s") << QStringList{"--fps", "10", "/s"} << Mode::Configuration << quint64(0);
+    QTest::newRow("--fps alone") << QStringList{"--fps"} << Mode::Configuration << quint64(0);
+    QTest::newRow("/p 1234 --monitors span") << QStringList{"/p", "1234", "--monitors", "span"} << Mode::Preview
+                                             << quint64(1234);
+    QTest::newRow("/p 1234 --monitors diagonal") << QStringList{"/p", "1234", "--monitors", "diagonal"}
+                                                 << Mode::Preview << quint64(1234);
+}
+
+void tst_CommandLine::windowsIgnoresSkyOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Mode, mode);
+    QFETCH(quint64, host);
+
+    const platform::CommandLine line =
+        platform::readCommandLine(QStringList{programPath} + arguments, std::nullopt, HostConventions::Windows);
+    QCOMPARE(line.mode, mode);
+    QCOMPARE(quint64(line.host), host);
+    QCOMPARE(line.badOption, QString());
+    QVERIFY(!line.choices.monitors && !line.choices.lightning && !line.choices.frameRate);
+}
+
+#ifndef Q_OS_WIN
+void tst_CommandLine::programRejectsBadSkyOption_data()
+{
+    badSkyOption_data();
+}
+
+// The real program says it on one line of standard error and ends with exit code 2 before
+// it opens a display: here there is none to open.
+void tst_CommandLine::programRejectsBadSkyOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+
+    const QString binary = qEnvironmentVariable("NIVORA_BINARY");
+    QVERIFY2(QFile::exists(binary), "NIVORA_BINARY must name the built program");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x1a00007"));
+    program.setProcessEnvironment(environment);
+    program.start(binary, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+             QStringLiteral("%1: %2\n").arg(QFileInfo(binary).fileName(), said));
+}
+#endif
 
 QTEST_APPLESS_MAIN(tst_CommandLine)
 #include "tst_commandline.moc"

@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+using platform::Monitors;
+
+Q_DECLARE_METATYPE(platform::Monitors)
+
 // The application object against a real settings file in a private XDG_CONFIG_HOME
 // (tests/run-test.sh provides one), and the program's naming rules against a copy of the
 // real binary.
@@ -25,6 +29,13 @@ private slots:
     void storedValue();
     void saveWritesTrueOrFalse();
     void setManualCloseAloneWritesNothing();
+    void choicesRead_data();
+    void choicesRead();
+    void choicesSavedAsText_data();
+    void choicesSavedAsText();
+    void runChoicesWinAndAreNotSaved();
+    void setterDropsRunChoice_data();
+    void setterDropsRunChoice();
     void iniPathForKey_data();
     void iniPathForKey();
     void applicationBaseName_data();
@@ -40,6 +51,8 @@ private slots:
 private:
     static QString settingsFile();
     static void writeSettingsFile(const QByteArray &content);
+    static QByteArray settingsFileContent();
+    static QByteArray freshObjectReads();
 };
 
 QString tst_QtApplication::settingsFile()
@@ -61,11 +74,40 @@ void tst_QtApplication::writeSettingsFile(const QByteArray &content)
     file.setFileTime(QDateTime::currentDateTime().addSecs(++generation), QFileDevice::FileModificationTime);
 }
 
+QByteArray tst_QtApplication::settingsFileContent()
+{
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// What a new application object, made in a process of its own as the program makes one at
+// its start, reads from the settings file: "Key=value" lines. The probe program is copied
+// under a name that gives it this suite's settings file.
+QByteArray tst_QtApplication::freshObjectReads()
+{
+    const QString probe = qEnvironmentVariable("NIVORA_CHOICES_PROBE");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("tst_qtapplication.probe"));
+    if (probe.isEmpty() || !dir.isValid() || !QFile::copy(probe, copy))
+        return QByteArray("(no probe program: NIVORA_CHOICES_PROBE)");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(copy, QStringList());
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QByteArray("(the probe program failed)");
+    return process.readAllStandardOutput();
+}
+
 void tst_QtApplication::init()
 {
     QVERIFY2(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), "run through tests/run-test.sh");
     QFile::remove(settingsFile());
-    QtApplication::instance()->setManualClose(false);
+    QtApplication *app = QtApplication::instance();
+    app->setRunChoices({});
+    app->loadSettings();
+    app->setManualClose(false);
 }
 
 void tst_QtApplication::paths()
@@ -165,6 +207,189 @@ void tst_QtApplication::setManualCloseAloneWritesNothing()
     app->setManualClose(true);
     QSettings settings(settingsFile(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("ManualClose")).toString(), QStringLiteral("false"));
+}
+
+// The choices of the sky beside the manual-close option: a text in any letter case reads as
+// its value; a missing or unreadable value gives the default, and loading writes nothing,
+// so that the file stays as the user left it until they save.
+void tst_QtApplication::choicesRead_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // of [General], after ManualClose=true; null: no file
+    QTest::addColumn<Monitors>("monitors");
+    QTest::addColumn<bool>("lightning");
+    QTest::addColumn<int>("frameRate");
+
+    QTest::newRow("no file") << QByteArray() << Monitors::Each << true << 40;
+    QTest::newRow("none of them") << QByteArray("") << Monitors::Each << true << 40;
+    QTest::newRow("Span") << QByteArray("Monitors=Span") << Monitors::Span << true << 40;
+    QTest::newRow("span") << QByteArray("Monitors=span") << Monitors::Span << true << 40;
+    QTest::newRow("PRIMARY") << QByteArray("Monitors=PRIMARY") << Monitors::Primary << true << 40;
+    QTest::newRow("each quoted") << QByteArray("Monitors=\"each\"") << Monitors::Each << true << 40;
+    QTest::newRow("Lightning=true") << QByteArray("Lightning=true") << Monitors::Each << true << 40;
+    QTest::newRow("Lightning=FALSE") << QByteArray("Lightning=FALSE") << Monitors::Each << false << 40;
+    QTest::newRow("FrameRate=5") << QByteArray("FrameRate=5") << Monitors::Each << true << 5;
+    QTest::newRow("FrameRate=40") << QByteArray("FrameRate=40") << Monitors::Each << true << 40;
+    QTest::newRow("FrameRate=\" 30 \"") << QByteArray("FrameRate=\" 30 \"") << Monitors::Each << true << 30;
+    QTest::newRow("FrameRate= 12 unquoted") << QByteArray("FrameRate= 12 ") << Monitors::Each << true << 12;
+    QTest::newRow("all three") << QByteArray("Monitors=Primary\nLightning=false\nFrameRate=12") << Monitors::Primary
+                               << false << 12;
+
+    QTest::newRow("Monitors=diagonal") << QByteArray("Monitors=diagonal") << Monitors::Each << true << 40;
+    QTest::newRow("Monitors empty") << QByteArray("Monitors=") << Monitors::Each << true << 40;
+    QTest::newRow("Lightning=yes") << QByteArray("Lightning=yes") << Monitors::Each << true << 40;
+    QTest::newRow("Lightning=0") << QByteArray("Lightning=0") << Monitors::Each << true << 40;
+    for (const char *rate : {"0", "1e9", "41", "4", "-10", "30.5", "0x20", "30,20", "\"\"", "3 0", "+30", "030"}) {
+        const QByteArray line = QByteArray("FrameRate=") + rate;
+        QTest::newRow(line.constData()) << line << Monitors::Each << true << 40;
+    }
+    // A number stored with its type (an int 30, as QSettings serialises one) is no text.
+    QTest::newRow("FrameRate stored as a number")
+        << QByteArray("FrameRate=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1e)") << Monitors::Each << true << 40;
+    // One unreadable value takes nothing from the readable ones beside it.
+    QTest::newRow("diagonal, false, 41") << QByteArray("Monitors=diagonal\nLightning=false\nFrameRate=41")
+                                         << Monitors::Each << false << 40;
+    QTest::newRow("Span, yes, 20") << QByteArray("Monitors=Span\nLightning=yes\nFrameRate=20") << Monitors::Span
+                                   << true << 20;
+}
+
+void tst_QtApplication::choicesRead()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(Monitors, monitors);
+    QFETCH(bool, lightning);
+    QFETCH(int, frameRate);
+
+    const QByteArray content = "[General]\nManualClose=true\n" + lines + "\n";
+    if (!lines.isNull())
+        writeSettingsFile(content);
+    QtApplication *app = QtApplication::instance();
+    // Values in memory that differ from every expected one: loading must replace them all.
+    app->setMonitors(monitors == Monitors::Span ? Monitors::Primary : Monitors::Span);
+    app->setLightning(!lightning);
+    app->setFrameRate(frameRate == 17 ? 18 : 17);
+    app->loadSettings();
+
+    QCOMPARE(app->monitors(), monitors);
+    QCOMPARE(app->lightning(), lightning);
+    QCOMPARE(app->frameRate(), frameRate);
+    QCOMPARE(app->manualClose(), !lines.isNull());
+    if (lines.isNull())
+        QVERIFY(!QFile::exists(settingsFile()));
+    else
+        QCOMPARE(settingsFileContent(), content);
+}
+
+void tst_QtApplication::choicesSavedAsText_data()
+{
+    QTest::addColumn<Monitors>("monitors");
+    QTest::addColumn<bool>("lightning");
+    QTest::addColumn<int>("frameRate");
+    QTest::addColumn<QByteArray>("written"); // the lines expected in the file, in any order
+
+    QTest::newRow("Span, no lightning, 30") << Monitors::Span << false << 30
+                                            << QByteArray("Monitors=Span\nLightning=false\nFrameRate=30");
+    QTest::newRow("Primary, lightning, 5") << Monitors::Primary << true << 5
+                                           << QByteArray("Monitors=Primary\nLightning=true\nFrameRate=5");
+    QTest::newRow("the defaults") << Monitors::Each << true << 40
+                                  << QByteArray("Monitors=Each\nLightning=true\nFrameRate=40");
+}
+
+// Saved as text beside the manual-close option, and read back by a new application object.
+void tst_QtApplication::choicesSavedAsText()
+{
+    QFETCH(Monitors, monitors);
+    QFETCH(bool, lightning);
+    QFETCH(int, frameRate);
+    QFETCH(QByteArray, written);
+
+    QtApplication *app = QtApplication::instance();
+    app->setManualClose(true);
+    app->setMonitors(monitors);
+    app->setLightning(lightning);
+    app->setFrameRate(frameRate);
+    QVERIFY(!QFile::exists(settingsFile()));
+    app->saveSettings();
+
+    const QList<QByteArray> fileLines = settingsFileContent().split('\n');
+    for (const QByteArray &line : written.split('\n') + QList<QByteArray>{"ManualClose=true"})
+        QVERIFY2(fileLines.contains(line), line.constData());
+    QCOMPARE(freshObjectReads(), "ManualClose=true\n" + written + "\n");
+}
+
+// The command line's choices hold for the run, over the stored ones, and are never saved;
+// a new application object reads what was stored.
+void tst_QtApplication::runChoicesWinAndAreNotSaved()
+{
+    writeSettingsFile("[General]\nMonitors=Span\nLightning=false\nFrameRate=30\n");
+    QtApplication *app = QtApplication::instance();
+    app->loadSettings();
+
+    platform::SkyChoices run;
+    run.monitors = Monitors::Primary;
+    run.lightning = true;
+    run.frameRate = 10;
+    app->setRunChoices(run);
+    QCOMPARE(app->monitors(), Monitors::Primary);
+    QCOMPARE(app->lightning(), true);
+    QCOMPARE(app->frameRate(), 10);
+    // Loading again (the dialog does) keeps them.
+    app->loadSettings();
+    QCOMPARE(app->monitors(), Monitors::Primary);
+    QCOMPARE(app->frameRate(), 10);
+
+    platform::SkyChoices rateOnly;
+    rateOnly.frameRate = 20;
+    app->setRunChoices(rateOnly);
+    QCOMPARE(app->monitors(), Monitors::Span);
+    QCOMPARE(app->lightning(), false);
+    QCOMPARE(app->frameRate(), 20);
+
+    app->setRunChoices(run);
+    app->saveSettings();
+    QCOMPARE(app->monitors(), Monitors::Primary);
+    const QList<QByteArray> fileLines = settingsFileContent().split('\n');
+    for (const char *line : {"Monitors=Span", "Lightning=false", "FrameRate=30"})
+        QVERIFY2(fileLines.contains(line), line);
+    QCOMPARE(freshObjectReads(), QByteArray("ManualClose=false\nMonitors=Span\nLightning=false\nFrameRate=30\n"));
+}
+
+void tst_QtApplication::setterDropsRunChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("monitors") << "Monitors";
+    QTest::newRow("lightning") << "Lightning";
+    QTest::newRow("frame rate") << "FrameRate";
+}
+
+// The user's own choice (the dialog's) replaces the run's choice of that key alone, and is
+// what gets saved; the run's other choices stay in force and unsaved.
+void tst_QtApplication::setterDropsRunChoice()
+{
+    QFETCH(QString, choice);
+
+    QtApplication *app = QtApplication::instance();
+    platform::SkyChoices run;
+    run.monitors = Monitors::Primary;
+    run.lightning = false;
+    run.frameRate = 10;
+    app->setRunChoices(run);
+    if (choice == QLatin1String("Monitors"))
+        app->setMonitors(Monitors::Span);
+    else if (choice == QLatin1String("Lightning"))
+        app->setLightning(true);
+    else
+        app->setFrameRate(25);
+    const bool monitorsSet = choice == QLatin1String("Monitors");
+    const bool lightningSet = choice == QLatin1String("Lightning");
+    const bool frameRateSet = choice == QLatin1String("FrameRate");
+    QCOMPARE(app->monitors(), monitorsSet ? Monitors::Span : Monitors::Primary);
+    QCOMPARE(app->lightning(), lightningSet);
+    QCOMPARE(app->frameRate(), frameRateSet ? 25 : 10);
+
+    app->saveSettings();
+    const QByteArray expected = QByteArray("ManualClose=false\nMonitors=") + (monitorsSet ? "Span" : "Each")
+                                + "\nLightning=true\nFrameRate=" + (frameRateSet ? "25" : "40") + "\n";
+    QCOMPARE(freshObjectReads(), expected);
 }
 
 void tst_QtApplication::iniPathForKey_data()
@@ -276,10 +501,10 @@ void tst_QtApplication::programNamedAfterFileUpToFirstDot_data()
 }
 
 // A copy of the real program named My.Saver.scr reads and writes Software/My.conf: with the
-// option stored as true there, the user switches it off in the configuration dialog and
-// closes the dialog, and the tear-down writes false to that file. (The value written is the
-// opposite of the one read, so a run that read another file, or wrote nothing, fails.) Its
-// failure log is My.log beside it.
+// option stored as true there (and the choices of the sky in other spellings), the user
+// switches it off in the configuration dialog and closes the dialog, and the tear-down
+// writes false to that file. (The value written is the opposite of the one read, so a run
+// that read another file, or wrote nothing, fails.) Its failure log is My.log beside it.
 void tst_QtApplication::programNamedAfterFileUpToFirstDot()
 {
     QFETCH(bool, shadersRefused);
@@ -299,7 +524,7 @@ void tst_QtApplication::programNamedAfterFileUpToFirstDot()
     {
         QFile file(myConf);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nManualClose=true\n");
+        file.write("[General]\nManualClose=true\nMonitors=span\nLightning=FALSE\nFrameRate=\" 30 \"\n");
     }
 
     QProcess process;
@@ -353,6 +578,11 @@ void tst_QtApplication::programNamedAfterFileUpToFirstDot()
 
     QSettings written(myConf, QSettings::IniFormat);
     QCOMPARE(written.value(QStringLiteral("ManualClose")).toString(), QStringLiteral("false"));
+    // The choices of the sky, which the dialog leaves alone, are written back as read, in
+    // their stored spelling.
+    QCOMPARE(written.value(QStringLiteral("Monitors")).toString(), QStringLiteral("Span"));
+    QCOMPARE(written.value(QStringLiteral("Lightning")).toString(), QStringLiteral("false"));
+    QCOMPARE(written.value(QStringLiteral("FrameRate")).toString(), QStringLiteral("30"));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Software/My.Saver.scr.conf"))));
     QVERIFY(!QFile::exists(config.filePath(QStringLiteral("Software/My.Saver.conf"))));
     // Beside the program there is nothing else, or its log under that name alone.

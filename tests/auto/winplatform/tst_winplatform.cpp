@@ -123,6 +123,9 @@ private slots:
     void storedValue();
     void saveWritesStringTrueOrFalse();
     void setManualCloseAloneWritesNothing();
+    void choicesInRegistry_data();
+    void choicesInRegistry();
+    void choicesSavedAsStrings();
     void aboutRowsShowWhatWindowsReports();
     void previewEndsAsItsHostIsDestroyed();
     void settingsDialogBelongsToPage_data();
@@ -133,6 +136,7 @@ private:
     bool programKeyExisted = false;
     static QString registryPath();
     static void clearKey();
+    static DWORD registryType(const QString &name);
     static QMap<QString, QString> machineFromHelper();
 };
 
@@ -146,6 +150,21 @@ void tst_WinPlatform::clearKey()
     QSettings settings(registryPath(), QSettings::NativeFormat);
     settings.clear();
     settings.sync();
+}
+
+// The type of a value under the suite's key, as Windows stores it (REG_SZ, REG_DWORD...);
+// REG_NONE when it is not there.
+DWORD tst_WinPlatform::registryType(const QString &name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\tst_winplatform", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return REG_NONE;
+    DWORD type = REG_NONE;
+    if (RegQueryValueExW(key, reinterpret_cast<const wchar_t *>(name.utf16()), nullptr, &type, nullptr, nullptr)
+        != ERROR_SUCCESS)
+        type = REG_NONE;
+    RegCloseKey(key);
+    return type;
 }
 
 // What the helper prints, as key=value lines.
@@ -178,7 +197,10 @@ void tst_WinPlatform::initTestCase()
 void tst_WinPlatform::init()
 {
     clearKey();
-    QtApplication::instance()->setManualClose(false);
+    QtApplication *app = QtApplication::instance();
+    app->setRunChoices({});
+    app->loadSettings();
+    app->setManualClose(false);
 }
 
 void tst_WinPlatform::cleanupTestCase()
@@ -280,6 +302,99 @@ void tst_WinPlatform::setManualCloseAloneWritesNothing()
     QtApplication *app = QtApplication::instance();
     app->setManualClose(true);
     QVERIFY(!QSettings(registryPath(), QSettings::NativeFormat).contains(QStringLiteral("ManualClose")));
+}
+
+// The choices of the sky are REG_SZ text like the option; a text that reads as no choice,
+// and a value of another type (a DWORD, a multi-string), give the default, and loading
+// leaves the value as it is.
+void tst_WinPlatform::choicesInRegistry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("stored"); // strings become REG_SZ, integers REG_DWORD, lists REG_MULTI_SZ
+    QTest::addColumn<DWORD>("type");
+    QTest::addColumn<QString>("expected"); // the choice in force, in its stored spelling
+
+    const auto text = [](const char *value) { return QVariant(QString::fromLatin1(value)); };
+    QTest::newRow("Monitors Span") << "Monitors" << text("Span") << DWORD(REG_SZ) << "Span";
+    QTest::newRow("Monitors span") << "Monitors" << text("span") << DWORD(REG_SZ) << "Span";
+    QTest::newRow("Monitors PRIMARY") << "Monitors" << text("PRIMARY") << DWORD(REG_SZ) << "Primary";
+    QTest::newRow("Monitors diagonal") << "Monitors" << text("diagonal") << DWORD(REG_SZ) << "Each";
+    QTest::newRow("Monitors DWORD 1") << "Monitors" << QVariant(1) << DWORD(REG_DWORD) << "Each";
+    QTest::newRow("Monitors multi-string Span") << "Monitors" << QVariant(QStringList{"Span"})
+                                                << DWORD(REG_MULTI_SZ) << "Each";
+    QTest::newRow("Lightning false") << "Lightning" << text("false") << DWORD(REG_SZ) << "false";
+    QTest::newRow("Lightning FALSE") << "Lightning" << text("FALSE") << DWORD(REG_SZ) << "false";
+    QTest::newRow("Lightning yes") << "Lightning" << text("yes") << DWORD(REG_SZ) << "true";
+    QTest::newRow("Lightning DWORD 0") << "Lightning" << QVariant(0) << DWORD(REG_DWORD) << "true";
+    QTest::newRow("FrameRate 30") << "FrameRate" << text("30") << DWORD(REG_SZ) << "30";
+    QTest::newRow("FrameRate \" 30 \"") << "FrameRate" << text(" 30 ") << DWORD(REG_SZ) << "30";
+    QTest::newRow("FrameRate 5") << "FrameRate" << text("5") << DWORD(REG_SZ) << "5";
+    QTest::newRow("FrameRate 0") << "FrameRate" << text("0") << DWORD(REG_SZ) << "40";
+    QTest::newRow("FrameRate 41") << "FrameRate" << text("41") << DWORD(REG_SZ) << "40";
+    QTest::newRow("FrameRate 1e9") << "FrameRate" << text("1e9") << DWORD(REG_SZ) << "40";
+    QTest::newRow("FrameRate DWORD 30") << "FrameRate" << QVariant(30) << DWORD(REG_DWORD) << "40";
+    QTest::newRow("FrameRate DWORD 10") << "FrameRate" << QVariant(10) << DWORD(REG_DWORD) << "40";
+    QTest::newRow("FrameRate multi-string 30 20") << "FrameRate" << QVariant(QStringList{"30", "20"})
+                                                  << DWORD(REG_MULTI_SZ) << "40";
+}
+
+void tst_WinPlatform::choicesInRegistry()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, stored);
+    QFETCH(DWORD, type);
+    QFETCH(QString, expected);
+
+    QSettings(registryPath(), QSettings::NativeFormat).setValue(name, stored);
+    QCOMPARE(registryType(name), type);
+    QtApplication *app = QtApplication::instance();
+    app->setRunChoices({});
+    // Values in memory other than the expected ones: loading must replace them.
+    app->setMonitors(expected == QLatin1String("Span") ? platform::Monitors::Primary : platform::Monitors::Span);
+    app->setLightning(expected != QLatin1String("true"));
+    app->setFrameRate(expected == QLatin1String("17") ? 18 : 17);
+    app->loadSettings();
+
+    QString inForce;
+    if (name == QLatin1String("Monitors"))
+        inForce = platform::monitorsText(app->monitors());
+    else if (name == QLatin1String("Lightning"))
+        inForce = platform::switchText(app->lightning());
+    else
+        inForce = QString::number(app->frameRate());
+    QCOMPARE(inForce, expected);
+    // Nothing was written.
+    QCOMPARE(registryType(name), type);
+    QCOMPARE(QSettings(registryPath(), QSettings::NativeFormat).value(name), stored);
+    QCOMPARE(QSettings(registryPath(), QSettings::NativeFormat).allKeys(), QStringList{name});
+}
+
+// Saved as REG_SZ text beside the option, and read back.
+void tst_WinPlatform::choicesSavedAsStrings()
+{
+    QtApplication *app = QtApplication::instance();
+    app->setRunChoices({});
+    app->setManualClose(true);
+    app->setMonitors(platform::Monitors::Span);
+    app->setLightning(false);
+    app->setFrameRate(30);
+    app->saveSettings();
+
+    const QSettings settings(registryPath(), QSettings::NativeFormat);
+    const QList<QPair<QString, QString>> written{{"ManualClose", "true"}, {"Monitors", "Span"},
+                                                 {"Lightning", "false"}, {"FrameRate", "30"}};
+    for (const auto &value : written) {
+        QCOMPARE(registryType(value.first), DWORD(REG_SZ));
+        QCOMPARE(settings.value(value.first).toString(), value.second);
+    }
+
+    app->setMonitors(platform::Monitors::Each);
+    app->setLightning(true);
+    app->setFrameRate(40);
+    app->loadSettings();
+    QCOMPARE(app->monitors(), platform::Monitors::Span);
+    QCOMPARE(app->lightning(), false);
+    QCOMPARE(app->frameRate(), 30);
 }
 
 void tst_WinPlatform::aboutRowsShowWhatWindowsReports()
