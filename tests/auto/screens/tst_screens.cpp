@@ -515,9 +515,10 @@ void tst_Screens::monitorModes()
             QVERIFY2(waitForSky(probe, monitor), qPrintable(change + QStringLiteral(": no sky on ") + describe({monitor})));
         for (const QRect &monitor : step.black) {
             QVERIFY2(windowAt(probe, run.pid(), monitor), qPrintable(change));
-            QTRY_VERIFY2_WITH_TIMEOUT(isBlack(probe, monitor),
-                                      qPrintable(change + QStringLiteral(": not black on ") + describe({monitor})),
-                                      startTimeout);
+            // Looked at once a turn for the whole bound, no more: a monitor that shows the sky
+            // fails here, within the suite's time.
+            QVERIFY2(QTest::qWaitFor([&] { return isBlack(probe, monitor); }, startTimeout),
+                     qPrintable(change + QStringLiteral(": not black on ") + describe({monitor})));
         }
         if (step.seam != ModeStep::Seam::Unknown) {
             QVector<double> ratios = seamRatios(probe, grabs);
