@@ -73,7 +73,7 @@ QString QtApplication::logFile() const
 {
     if (!logFilePath.isEmpty())
         return logFilePath;
-    // A copy the user keeps in a folder of their own logs beside itself, as ever. An
+    // A copy the user keeps in a folder of their own logs beside itself. An
     // installed program's folder belongs to the system (/usr/libexec/xscreensaver,
     // C:\Windows\System32), and the user who runs it finds the log in their own state folder.
     logFilePath = logFileBesideProgram;
