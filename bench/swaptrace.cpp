@@ -15,7 +15,7 @@
 // being drawn and the tear-down after it.
 // The compile and link times sum every call made before that swap. The first draw of the
 // square is where the software rasteriser turns the linked program into machine code.
-// With NIVORA_BENCH_FRAMES_FD set (`nivora_bench fps`), every buffer swap also writes a line
+// With NIVORA_BENCH_FRAMES_FD set (`nivora_bench fps` and `rate`), every buffer swap also writes a line
 // to that descriptor:
 //
 //   <swap returned, CLOCK_MONOTONIC ns> <the shader time of the last square drawn before it>

@@ -2,12 +2,14 @@
 # Measures what Nivora costs and prints its tables (Markdown): the program's costs, the shader
 # cost and the frames per second of /s: installs the packages, builds Release with the
 # benchmarks into build-bench/ (or the folder given), and runs them under private X servers
-# with Mesa's software rasteriser. Takes 30 to 40 minutes on 2 cores.
+# with Mesa's software rasteriser. Takes 40 to 50 minutes on 2 cores.
 #   scripts/bench.sh [BUILD_DIR]
 # NIVORA_BENCH_QUICK=1 runs fewer repetitions (a rough look, not figures to quote).
 # NIVORA_BENCH_ONLY=shader prints the shader-cost table alone (a few minutes).
 # NIVORA_BENCH_ONLY=fps prints the frames-per-second table alone (about 10 minutes).
 # NIVORA_BENCH_ONLY=launch prints the start-up and exit rows alone (a few minutes).
+# NIVORA_BENCH_ONLY=rate prints the processor time and frames per second of /s at each frame
+# rate alone (about 10 minutes).
 # NIVORA_BENCH_BASELINE=REV also builds the program as it was at that git revision and starts
 # it in turn with this one for the start-up, exit and frames-per-second rows, which then give
 # both and the ratio.
@@ -107,6 +109,20 @@ if [ -z "$only" ] || [ "$only" = fps ]; then
   reps=$([ "$quick" = 1 ] && echo 1 || echo 3)
   DISPLAY="$small" "$bench" fps "$reps"
   DISPLAY="$full" "$bench" fps "$reps"
+  echo
+fi
+if [ -z "$only" ] || [ "$only" = rate ]; then
+  seconds=$([ "$quick" = 1 ] && echo 5 || echo 10)
+  reps=$([ "$quick" = 1 ] && echo 1 || echo 3)
+  echo "Frame rate: the program in /s --fps N, left 4 s after its first frame, then measured over"
+  echo "$seconds s: processor time (user + system, all threads, from /proc/<pid>/stat) per wall second, and"
+  echo "the frames it presented (buffer swaps showing a new shader time) per second; median of $reps"
+  echo "runs, the rates in turn."
+  echo
+  echo "| Screen | --fps | Processor time (CPU s per s) | Frames presented per s | CPU ms per frame | Runs |"
+  echo "|---|---|---|---|---|---|"
+  DISPLAY="$small" "$bench" rate "$seconds" "$reps"
+  DISPLAY="$full" "$bench" rate "$seconds" "$reps"
   echo
 fi
 echo "Load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
