@@ -505,6 +505,8 @@ void tst_Screens::monitorModes()
     const int grabs = 8;
     for (const ModeStep &step : qAsConst(steps)) {
         const QString change = step.xrandr.isEmpty() ? QStringLiteral("at the start") : step.xrandr;
+        QElapsedTimer sinceChange;
+        sinceChange.start();
         if (!step.xrandr.isEmpty())
             QVERIFY(xrandr(step.xrandr, display));
         QTRY_VERIFY2_WITH_TIMEOUT(windowsOf(probe, run.pid()) == sorted(step.windows),
@@ -513,12 +515,28 @@ void tst_Screens::monitorModes()
                                   startTimeout);
         for (const QRect &monitor : step.sky)
             QVERIFY2(waitForSky(probe, monitor), qPrintable(change + QStringLiteral(": no sky on ") + describe({monitor})));
+        // A window that has not drawn its first frame yet is black too: black counts once it
+        // has held for as long as the sky took to come beside it (and at least 5 s), since a
+        // window of the sky made at the same moment would have drawn by then.
+        const qint64 skyCame = sinceChange.elapsed();
         for (const QRect &monitor : step.black) {
             QVERIFY2(windowAt(probe, run.pid(), monitor), qPrintable(change));
             // Looked at once a turn for the whole bound, no more: a monitor that shows the sky
             // fails here, within the suite's time.
             QVERIFY2(QTest::qWaitFor([&] { return isBlack(probe, monitor); }, startTimeout),
                      qPrintable(change + QStringLiteral(": not black on ") + describe({monitor})));
+        }
+        if (!step.black.isEmpty()) {
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < qMax<qint64>(5000, skyCame)) {
+                for (const QRect &monitor : step.black) {
+                    QVERIFY2(isBlack(probe, monitor),
+                             qPrintable(QStringLiteral("%1: the sky on %2 after %3 ms of black")
+                                            .arg(change, describe({monitor})).arg(held.elapsed())));
+                }
+                QTest::qWait(250);
+            }
         }
         if (step.seam != ModeStep::Seam::Unknown) {
             QVector<double> ratios = seamRatios(probe, grabs);
