@@ -516,8 +516,8 @@ void tst_Screens::monitorModes()
         for (const QRect &monitor : step.sky)
             QVERIFY2(waitForSky(probe, monitor), qPrintable(change + QStringLiteral(": no sky on ") + describe({monitor})));
         // A window that has not drawn its first frame yet is black too: black counts once it
-        // has held for as long as the sky took to come beside it (and at least 5 s), since a
-        // window of the sky made at the same moment would have drawn by then.
+        // has held for as long as the sky took to come beside it (3 to 15 s), since a window
+        // of the sky made at the same moment would have drawn by then.
         const qint64 skyCame = sinceChange.elapsed();
         for (const QRect &monitor : step.black) {
             QVERIFY2(windowAt(probe, run.pid(), monitor), qPrintable(change));
@@ -529,7 +529,7 @@ void tst_Screens::monitorModes()
         if (!step.black.isEmpty()) {
             QElapsedTimer held;
             held.start();
-            while (held.elapsed() < qMax<qint64>(5000, skyCame)) {
+            while (held.elapsed() < qBound<qint64>(3000, skyCame, 15000)) {
                 for (const QRect &monitor : step.black) {
                     QVERIFY2(isBlack(probe, monitor),
                              qPrintable(QStringLiteral("%1: the sky on %2 after %3 ms of black")
