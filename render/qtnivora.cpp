@@ -267,6 +267,17 @@ void QtNivora::paintGL()
         return;
     }
 
+    drawSky(skyTime());
+}
+
+float QtNivora::skyTime() const
+{
+    const QElapsedTimer &clock = sharedClock.isValid() ? sharedClock : *elapsedTimer;
+    return shaderTime(clock.elapsed());
+}
+
+void QtNivora::drawSky(float time)
+{
     // The framebuffer's size in device pixels, which is what gl_FragCoord counts: with a
     // device pixel ratio of 1 this is width() x height(). A part of a larger picture gives
     // the whole one's size, and its own corner within it (gl_FragCoord counts from the
@@ -281,7 +292,6 @@ void QtNivora::paintGL()
     program->setUniformValue("iResolution", QVector2D(float(qRound(pixels.width())), float(qRound(pixels.height()))));
     program->setUniformValue("iOffset", QVector2D(float(qRound(offset.x())), float(qRound(offset.y()))));
     program->setUniformValue("iNoLightning", GLint(lightningOn ? 0 : 1));
-    const QElapsedTimer &clock = sharedClock.isValid() ? sharedClock : *elapsedTimer;
-    program->setUniformValue("iTime", shaderTime(clock.elapsed()));
+    program->setUniformValue("iTime", time);
     square->draw();
 }

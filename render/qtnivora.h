@@ -67,6 +67,11 @@ private:
     void loadProgram();
     // Runs the repaint timer while the widget is shown, unless every display is off.
     void followDisplays();
+    // Seconds of "iTime" for the frame being painted.
+    float skyTime() const;
+    // One picture of the sky at `time` over the current viewport: the uniforms, then the
+    // square.
+    void drawSky(float time);
 
     // One repaint timer, running from a show to the next hide, but not while every display
     // is off.
