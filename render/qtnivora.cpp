@@ -6,8 +6,8 @@
 #include "render/qtgeometrysquare.h"
 #include "render/qtopenglshaderprogram.h"
 #include "render/shadertime.h"
+#include "render/skyclock.h"
 
-#include <QElapsedTimer>
 #include <QHideEvent>
 #include <QOpenGLContext>
 #include <QScreen>
@@ -55,7 +55,8 @@ QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
     // Every frame covers every sample of the framebuffer, so Qt need not clear it first.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 
-    elapsedTimer.reset(new QElapsedTimer);
+    ownClock.reset(new SkyClock);
+    clock = ownClock;
     square.reset(new QtGeometrySquare(this));
     program.reset(new QtOpenGLShaderProgram(this));
 
@@ -68,6 +69,9 @@ QtNivora::~QtNivora()
     // The program and the buffers are freed in this widget's context (a no-op for a widget
     // that never initialised OpenGL). The members then go program first.
     makeCurrent();
+    // A widget deleted while shown leaves the sky it shared.
+    if (shown)
+        clock->unwatch();
 }
 
 void QtNivora::timerEvent(QTimerEvent *event)
@@ -131,9 +135,21 @@ void QtNivora::setSkyArea(const QRect &whole, const QRect &part)
     update();
 }
 
-void QtNivora::shareClock(const QElapsedTimer &clock)
+void QtNivora::shareClock(const QSharedPointer<SkyClock> &shared)
 {
-    sharedClock = clock;
+    const QSharedPointer<SkyClock> next = shared ? shared : ownClock;
+    if (next == clock)
+        return;
+    if (shown) {
+        clock->unwatch();
+        next->watch();
+    }
+    clock = next;
+}
+
+QSharedPointer<SkyClock> QtNivora::skyClock() const
+{
+    return clock;
 }
 
 void QtNivora::setDark(bool isDark)
@@ -151,6 +167,13 @@ void QtNivora::showEvent(QShowEvent *event)
     QOpenGLWidget::showEvent(event);
     // Shows come from show() and from the window system (a window restored from the task
     // bar); however they follow one another, one timer runs, never a second.
+    if (!shown) {
+        // The first widget of a sky to be shown starts its time anew: no picture of it was
+        // seen since all of them were hidden.
+        if (clock->watchers() == 0)
+            clock->restart();
+        clock->watch();
+    }
     shown = true;
     followDisplays();
 }
@@ -159,7 +182,9 @@ void QtNivora::hideEvent(QHideEvent *event)
 {
     QOpenGLWidget::hideEvent(event);
     // A hidden widget does not paint, so nothing is woken for it. The clock of "iTime" runs
-    // on: shown again, the picture is where it would have been.
+    // on for the other widgets of the sky.
+    if (shown)
+        clock->unwatch();
     shown = false;
     repaintTimer.stop();
 }
@@ -167,8 +192,13 @@ void QtNivora::hideEvent(QHideEvent *event)
 void QtNivora::followDisplays()
 {
     // While every display is off nothing is seen, so nothing is woken to paint either; the
-    // clock of "iTime" runs on as it does while the widget is hidden.
-    if (!shown || black || displaysOff())
+    // clock of "iTime" starts anew when they wake, since the picture at that moment follows
+    // nothing that was seen.
+    const bool off = displaysOff();
+    if (asleep && !off)
+        clock->restart();
+    asleep = off;
+    if (!shown || black || off)
         repaintTimer.stop();
     else if (!repaintTimer.isActive())
         repaintTimer.start(platform::frameInterval(framesPerSecond), Qt::CoarseTimer, this);
@@ -187,12 +217,16 @@ void QtNivora::initializeGL()
     // QOpenGLWidget initialises again, with a new context, when the widget moves to another
     // window. The program and the buffers of the old context are of no use in the new one
     // (drawing from them would read client memory at address 0), so they are made anew.
-    if (elapsedTimer->isValid()) {
+    if (initialized) {
         program.reset(new QtOpenGLShaderProgram(this));
         square.reset(new QtGeometrySquare(this));
     }
+    initialized = true;
 
-    elapsedTimer->start();
+    // The widget's own time starts before its first picture; a shared one is started by
+    // the first of its widgets to be shown.
+    if (clock == ownClock)
+        ownClock->restart();
     loadProgram();
     if (!black)
         square->initialize();
@@ -267,13 +301,24 @@ void QtNivora::paintGL()
         return;
     }
 
-    drawSky(skyTime());
+    drawSkyNow();
 }
 
-float QtNivora::skyTime() const
+void QtNivora::drawSkyNow()
 {
-    const QElapsedTimer &clock = sharedClock.isValid() ? sharedClock : *elapsedTimer;
-    return shaderTime(clock.elapsed());
+    const SkyClock::Reading now = clock->read();
+    if (!now.fading()) {
+        drawSky(shaderTime(now.seconds));
+        return;
+    }
+    // The old sky covers every pixel; the new one goes over it at a constant weight (the
+    // shader's alpha is 0, so the weight cannot come from the fragments).
+    drawSky(shaderTime(now.previousSeconds));
+    glEnable(GL_BLEND);
+    glBlendColor(0.0f, 0.0f, 0.0f, float(now.blend));
+    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+    drawSky(shaderTime(now.seconds));
+    glDisable(GL_BLEND);
 }
 
 void QtNivora::drawSky(float time)

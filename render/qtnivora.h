@@ -2,13 +2,14 @@
 #define NIVORA_RENDER_QTNIVORA_H
 
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QRect>
 #include <QScopedPointer>
+#include <QSharedPointer>
 
 class QtGeometrySquare;
+class SkyClock;
 class QtOpenGLShaderProgram;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
@@ -40,10 +41,12 @@ public:
     // the widgets of several monitors show one sky. Null rectangles, as at the start: the
     // widget's own picture.
     void setSkyArea(const QRect &whole, const QRect &part);
-    // Counts "iTime" from the moment `clock` was started instead of from this widget's
-    // OpenGL initialisation: widgets that show parts of one sky share one clock, so that
-    // the clouds and the bolts meet at their edges.
-    void shareClock(const QElapsedTimer &clock);
+    // Takes "iTime" from `clock` instead of from the widget's own, which starts at the
+    // widget's OpenGL initialisation: widgets that show parts of one sky share one clock,
+    // so that the clouds and the bolts meet at their edges and the sky is renewed in all of
+    // them at once. A test gives a clock with a source of its own. Null: the widget's own.
+    void shareClock(const QSharedPointer<SkyClock> &clock);
+    QSharedPointer<SkyClock> skyClock() const;
     // Black instead of the sky: nothing is compiled, nothing repaints. Set before the widget
     // is first shown.
     void setDark(bool dark);
@@ -67,8 +70,9 @@ private:
     void loadProgram();
     // Runs the repaint timer while the widget is shown, unless every display is off.
     void followDisplays();
-    // Seconds of "iTime" for the frame being painted.
-    float skyTime() const;
+    // The sky for the frame being painted: one picture, or while the sky is renewed the
+    // old one with the new one blended over it.
+    void drawSkyNow();
     // One picture of the sky at `time` over the current viewport: the uniforms, then the
     // square.
     void drawSky(float time);
@@ -83,8 +87,10 @@ private:
     bool lightningOn = true;
     QRect skyWhole; // the whole picture and this widget's part of it, or null
     QRect skyPart;
-    QElapsedTimer sharedClock; // when valid, the clock of "iTime" instead of elapsedTimer
-    QScopedPointer<QElapsedTimer> elapsedTimer;
+    bool asleep = false; // every display was off when last looked at
+    bool initialized = false; // initializeGL has run in some context
+    QSharedPointer<SkyClock> ownClock; // started by initializeGL
+    QSharedPointer<SkyClock> clock; // the clock of "iTime": ownClock or a shared one
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;
 };

@@ -3,15 +3,17 @@
 
 #include <QtGlobal>
 
-// Seconds for the "iTime" uniform: the milliseconds go to single precision first and are
-// then scaled by the single-precision 0.001, so 1500 ms gives 1.50000012f, not 1.5f, and
-// past 2^24 ms the clock advances in steps of 2 ms or more.
+// Seconds for the "iTime" uniform: worked out in double precision and rounded to single
+// precision once, so that the only loss is that of the uniform itself (below 0.25 ms for
+// the hour and a few seconds that SkyClock hands out).
+inline float shaderTime(double seconds)
+{
+    return static_cast<float>(seconds);
+}
+
 inline float shaderTime(qint64 milliseconds)
 {
-    const float ms = static_cast<float>(milliseconds);
-    const float scale = 0.001f;
-    const volatile float seconds = ms * scale; // keep the product in single precision
-    return seconds;
+    return shaderTime(double(milliseconds) / 1000.0);
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "app/qtapplication.h"
 #include "platform/monitors.h"
+#include "render/skyclock.h"
 #include "windows/mainwindow.h"
 
 #include <QGuiApplication>
@@ -95,8 +96,8 @@ void QtScreenCover::follow()
         MainWindow *window = it.value().data();
         const QRect geometry = it.key()->geometry();
         if (monitors == platform::Monitors::Span) {
-            if (!skyClock.isValid())
-                skyClock.start();
+            if (!skyClock)
+                skyClock.reset(new SkyClock);
             window->shareClock(skyClock);
             window->setSkyArea(desk, geometry);
         }

@@ -1,12 +1,12 @@
 #ifndef NIVORA_WINDOWS_QTSCREENCOVER_H
 #define NIVORA_WINDOWS_QTSCREENCOVER_H
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSharedPointer>
 
 class MainWindow;
+class SkyClock;
 class QScreen;
 
 // The windows of full-screen mode: one MainWindow on every screen, each covering exactly
@@ -37,8 +37,8 @@ private:
     void watch(QScreen *screen);
 
     QHash<QScreen *, QSharedPointer<MainWindow>> windows;
-    // The one clock of a sky across all screens, started with the first window.
-    QElapsedTimer skyClock;
+    // The one clock of a sky across all screens, made with the first window.
+    QSharedPointer<SkyClock> skyClock;
 };
 
 #endif
