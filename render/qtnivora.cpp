@@ -168,9 +168,9 @@ void QtNivora::showEvent(QShowEvent *event)
     // Shows come from show() and from the window system (a window restored from the task
     // bar); however they follow one another, one timer runs, never a second.
     if (!shown) {
-        // The first widget of a sky to be shown starts its time anew: no picture of it was
-        // seen since all of them were hidden.
-        if (clock->watchers() == 0)
+        // Shown again, the first widget of a sky starts its time anew: no picture of it was
+        // seen since all of them were hidden. (At the first show the time has just begun.)
+        if (hiddenOnce && clock->watchers() == 0)
             clock->restart();
         clock->watch();
     }
@@ -186,6 +186,7 @@ void QtNivora::hideEvent(QHideEvent *event)
     if (shown)
         clock->unwatch();
     shown = false;
+    hiddenOnce = true;
     repaintTimer.stop();
 }
 
@@ -308,16 +309,16 @@ void QtNivora::drawSkyNow()
 {
     const SkyClock::Reading now = clock->read();
     if (!now.fading()) {
-        drawSky(shaderTime(now.seconds));
+        drawSky(shaderSeconds(now.seconds));
         return;
     }
     // The old sky covers every pixel; the new one goes over it at a constant weight (the
     // shader's alpha is 0, so the weight cannot come from the fragments).
-    drawSky(shaderTime(now.previousSeconds));
+    drawSky(shaderSeconds(now.previousSeconds));
     glEnable(GL_BLEND);
     glBlendColor(0.0f, 0.0f, 0.0f, float(now.blend));
     glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
-    drawSky(shaderTime(now.seconds));
+    drawSky(shaderSeconds(now.seconds));
     glDisable(GL_BLEND);
 }
 

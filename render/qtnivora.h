@@ -81,6 +81,7 @@ private:
     // is off.
     QBasicTimer repaintTimer;
     bool shown = false; // from a show event to the next hide event
+    bool hiddenOnce = false; // a hide event came
     bool black = false; // no program to draw with in this context: painting clears to black
     bool dark = false;  // black by choice: no program is ever made
     int framesPerSecond = 40;

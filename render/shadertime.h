@@ -6,14 +6,14 @@
 // Seconds for the "iTime" uniform: worked out in double precision and rounded to single
 // precision once, so that the only loss is that of the uniform itself (below 0.25 ms for
 // the hour and a few seconds that SkyClock hands out).
-inline float shaderTime(double seconds)
+inline float shaderSeconds(double seconds)
 {
     return static_cast<float>(seconds);
 }
 
 inline float shaderTime(qint64 milliseconds)
 {
-    return shaderTime(double(milliseconds) / 1000.0);
+    return shaderSeconds(double(milliseconds) / 1000.0);
 }
 
 #endif

@@ -5,6 +5,7 @@
 #include "render/qtgeometry.h"
 #include "render/qtnivora.h"
 #include "render/shadertime.h"
+#include "render/skyclock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
@@ -207,6 +208,65 @@ void brokenProgramMessages(QtMsgType type, const QMessageLogContext &context, co
     previousHandler(type, context, message);
 }
 
+// A clock whose milliseconds the test sets: days pass without waiting for them.
+struct SetClock
+{
+    qint64 now = 0;
+    QSharedPointer<SkyClock> clock = QSharedPointer<SkyClock>::create([this] { return now; });
+};
+
+// "iTime" of a frame painted at the set clock's `milliseconds`.
+float timeOfFrameAt(QtNivora &widget, SetClock &set, qint64 milliseconds)
+{
+    set.now = milliseconds;
+    widget.grabFramebuffer(); // paints now
+    return uniformValue(widget, "iTime", 1).at(0);
+}
+
+// The frame painted at the set clock's `milliseconds`, as 8-bit colour.
+QImage frameAt(QtNivora &widget, SetClock &set, qint64 milliseconds)
+{
+    set.now = milliseconds;
+    return widget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference of two frames over their colour channels, in 8-bit steps.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+// A widget shown on a set clock at 0 ms.
+void showOn(CountingNivora &widget, SetClock &set)
+{
+    widget.shareClock(set.clock);
+    widget.resize(160, 90);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(widget.isValid());
+}
+
+const qint64 minute = 60 * 1000;
+const qint64 hour = 60 * minute;
+const qint64 day = 24 * hour;
+
+void addLongRunRows()
+{
+    QTest::addColumn<qint64>("watched");
+    QTest::newRow("1 min") << minute;
+    QTest::newRow("40 h") << 40 * hour;
+    QTest::newRow("7 days") << 7 * day;
+    QTest::newRow("365 days") << 365 * day;
+}
+
 } // namespace
 
 class tst_QtNivora : public QObject
@@ -242,6 +302,11 @@ private slots:
     void displaysAsleep_data();
     void displaysAsleep();
     void hiddenStaysStillWhenDisplaysWake();
+    void stepsAfterLongRuns_data();
+    void stepsAfterLongRuns();
+    void timeStartsAnewUnseen_data();
+    void timeStartsAnewUnseen();
+    void renewalFadesIn();
 
 private:
     QString logPath() const { return QtApplication::instance()->logFile(); }
@@ -283,20 +348,23 @@ void tst_QtNivora::shaderTime_data()
     QTest::addColumn<quint32>("bits");
     QTest::newRow("0 ms") << qint64(0) << 0x00000000u;
     QTest::newRow("1000 ms: exactly 1") << qint64(1000) << 0x3F800000u;
-    QTest::newRow("1500 ms: 1.50000012, one step above 1.5") << qint64(1500) << 0x3FC00001u;
-    QTest::newRow("2^24 ms") << qint64(16777216) << bitsOf(16777216.0f * 0.001f);
-    QTest::newRow("2^24 + 1 ms rounds to 2^24") << qint64(16777217) << bitsOf(16777216.0f * 0.001f);
-    QTest::newRow("2^24 + 2 ms is the next step") << qint64(16777218) << bitsOf(16777218.0f * 0.001f);
+    QTest::newRow("1500 ms: exactly 1.5") << qint64(1500) << 0x3FC00000u;
+    // The latest time the clock hands out: the old sky at the end of a renewal's fade.
+    const qint64 latest = SkyClock::renewalMilliseconds + SkyClock::fadeMilliseconds;
+    QTest::newRow("an hour and a fade") << latest << bitsOf(float(double(latest) / 1000.0));
+    QTest::newRow("an hour and a fade, less 1 ms") << latest - 1 << bitsOf(float(double(latest - 1) / 1000.0));
+    QTest::newRow("2^24 + 1 ms") << qint64(16777217) << bitsOf(float(16777.217));
 }
 
+// Seconds in double precision, rounded to single precision once: within a quarter of a
+// millisecond over all the times the clock hands out.
 void tst_QtNivora::shaderTime()
 {
     QFETCH(qint64, milliseconds);
     QFETCH(quint32, bits);
     QCOMPARE(bitsOf(::shaderTime(milliseconds)), bits);
-    // Single precision all the way: not the double quotient rounded once.
-    if (milliseconds == 1500)
-        QVERIFY(::shaderTime(milliseconds) != float(1500 / 1000.0));
+    if (milliseconds <= SkyClock::renewalMilliseconds + SkyClock::fadeMilliseconds)
+        QVERIFY(std::fabs(double(::shaderTime(milliseconds)) - double(milliseconds) / 1000.0) <= 0.25e-3);
 }
 
 // Even with shaders that would fail, a widget that is never shown has no context, no
@@ -921,8 +989,9 @@ void tst_QtNivora::displaysAsleep_data()
 }
 
 // With every display off nothing is drawn and no repaint timer runs, also for a widget
-// shown while they are off. Dimmed displays are still seen. When they come back the
-// picture is where the clock of "iTime" says: the clock never stopped.
+// shown while they are off. Dimmed displays are still seen, and the clock of "iTime" runs
+// on. When every display was off, nothing of the sky was seen, so "iTime" counts anew from
+// their waking.
 void tst_QtNivora::displaysAsleep()
 {
     QFETCH(platform::DisplayPower::State, state);
@@ -957,16 +1026,21 @@ void tst_QtNivora::displaysAsleep()
         QCOMPARE(drawn(widget), drawnBefore);
         if (beforeShow)
             QCOMPARE(drawnBefore, 0);
-        power->standIn(platform::DisplayPower::On);
     }
+    QElapsedTimer sinceWaking;
+    sinceWaking.start();
+    if (state == platform::DisplayPower::Off)
+        power->standIn(platform::DisplayPower::On);
     QCOMPARE(repaintTimers(&widget).size(), 1);
 
-    const qint64 atLeast = widget.initialized.elapsed();
+    const qint64 atLeast = state == platform::DisplayPower::Off ? 0 : widget.initialized.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= drawnBefore + 3, 20000);
     const float time = uniformValue(widget, "iTime", 1).at(0); // of the latest frame
-    const qint64 atMost = widget.initializing.elapsed();
+    const qint64 atMost = state == platform::DisplayPower::Off ? sinceWaking.elapsed() : widget.initializing.elapsed();
     QVERIFY2(time >= ::shaderTime(atLeast) && time <= ::shaderTime(atMost),
              qPrintable(QStringLiteral("iTime %1 s, expected %2 to %3 ms").arg(double(time)).arg(atLeast).arg(atMost)));
+    if (state == platform::DisplayPower::Off)
+        QVERIFY(time < ::shaderTime(widget.initialized.elapsed() - 1500));
 }
 
 // A hidden widget has no repaint timer, and displays that come back on do not give it one.
@@ -987,6 +1061,118 @@ void tst_QtNivora::hiddenStaysStillWhenDisplaysWake()
     QCOMPARE(repaintTimers(&widget).size(), 1);
     const int drawnBefore = drawn(widget);
     QTRY_VERIFY_WITH_TIMEOUT(drawn(widget) >= drawnBefore + 3, 20000);
+}
+
+void tst_QtNivora::stepsAfterLongRuns_data()
+{
+    addLongRunRows();
+}
+
+// Watched without a pause for minutes or for a year, frames 25 ms apart move "iTime" by
+// 25 ms to within a millisecond, every one of them: the picture neither repeats nor jumps.
+void tst_QtNivora::stepsAfterLongRuns()
+{
+    QFETCH(qint64, watched);
+    SetClock set;
+    CountingNivora widget;
+    showOn(widget, set);
+
+    double least = 1e9;
+    double most = -1e9;
+    float previous = timeOfFrameAt(widget, set, watched);
+    for (int frame = 1; frame <= 40; ++frame) {
+        const float time = timeOfFrameAt(widget, set, watched + 25 * frame);
+        least = std::min(least, double(time) - double(previous));
+        most = std::max(most, double(time) - double(previous));
+        previous = time;
+    }
+    qInfo("steps of iTime after %lld ms: %.4f to %.4f ms", watched, least * 1000.0, most * 1000.0);
+    QVERIFY2(least >= 0.024 && most <= 0.026 && most - least <= 0.001,
+             qPrintable(QStringLiteral("steps from %1 to %2 ms").arg(least * 1000.0).arg(most * 1000.0)));
+}
+
+enum class Unseen { Hidden, DisplaysOff, DisplaysDimmed, SecondWidget };
+Q_DECLARE_METATYPE(Unseen)
+
+void tst_QtNivora::timeStartsAnewUnseen_data()
+{
+    QTest::addColumn<Unseen>("event");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("hidden, shown again: anew") << Unseen::Hidden << 0.0f;
+    QTest::newRow("every display off, back on: anew") << Unseen::DisplaysOff << 0.0f;
+    QTest::newRow("displays dimmed, back on: runs on") << Unseen::DisplaysDimmed << 600.0f;
+    QTest::newRow("a second widget of the sky shown: runs on") << Unseen::SecondWidget << 600.0f;
+}
+
+// After five hours and ten minutes the clock's time is 600 s into its sixth hour. It starts
+// anew at a moment when no picture of the sky is seen, and runs on at any other.
+void tst_QtNivora::timeStartsAnewUnseen()
+{
+    QFETCH(Unseen, event);
+    QFETCH(float, expected);
+    platform::DisplayPower *power = platform::DisplayPower::instance();
+    SetClock set;
+    CountingNivora widget;
+    showOn(widget, set);
+    const qint64 later = 5 * hour + 10 * minute;
+    QCOMPARE(timeOfFrameAt(widget, set, later), 600.0f);
+
+    CountingNivora second;
+    switch (event) {
+    case Unseen::Hidden:
+        widget.hide();
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        break;
+    case Unseen::DisplaysOff:
+    case Unseen::DisplaysDimmed:
+        power->standIn(event == Unseen::DisplaysOff ? platform::DisplayPower::Off : platform::DisplayPower::Dimmed);
+        power->standIn(platform::DisplayPower::On);
+        break;
+    case Unseen::SecondWidget:
+        showOn(second, set);
+        break;
+    }
+    QCOMPARE(timeOfFrameAt(widget, set, later), expected);
+    QCOMPARE(timeOfFrameAt(widget, set, later + 25), ::shaderSeconds(double(expected) + 0.025));
+}
+
+// Watched for an hour without a pause, the sky is renewed: over a few seconds the new sky
+// (from "iTime" 0) is blended over the old one as it runs on. No frame differs from the one
+// before by much more than the drift of the clouds does, while the skies before and after
+// differ clearly. Without the bolt, which flashes by design.
+void tst_QtNivora::renewalFadesIn()
+{
+    SetClock set;
+    CountingNivora widget;
+    widget.setLightning(false);
+    showOn(widget, set);
+
+    const qint64 step = 100;
+    double drift = 0.0; // the largest change between frames at the start
+    QImage previous = frameAt(widget, set, 2000);
+    for (qint64 ms = 2000 + step; ms <= 3000; ms += step) {
+        const QImage frame = frameAt(widget, set, ms);
+        drift = std::max(drift, meanDifference(frame, previous));
+        previous = frame;
+    }
+    const qint64 renewal = SkyClock::renewalMilliseconds;
+    const QImage before = frameAt(widget, set, renewal - step);
+    const QImage after = frameAt(widget, set, renewal + SkyClock::fadeMilliseconds + step);
+    double largest = 0.0;
+    previous = before;
+    for (qint64 ms = renewal; ms <= renewal + SkyClock::fadeMilliseconds + step; ms += step) {
+        const QImage frame = frameAt(widget, set, ms);
+        largest = std::max(largest, meanDifference(frame, previous));
+        previous = frame;
+    }
+    const double renewed = meanDifference(after, before);
+    qInfo("mean change between frames %lld ms apart: %.3f at the start, at most %.3f over the renewal; "
+          "the skies before and after differ by %.3f",
+          step, drift, largest, renewed);
+    QVERIFY2(renewed > 4.0 * std::max(drift, 0.5), qPrintable(QStringLiteral("the sky changed by %1 only").arg(renewed)));
+    QVERIFY2(largest <= 2.0 * drift + 0.5 + renewed / 10.0,
+             qPrintable(QStringLiteral("a frame changed by %1, the drift by %2").arg(largest).arg(drift)));
 }
 
 NIVORA_TEST_MAIN(tst_QtNivora)
