@@ -5,6 +5,7 @@
 #include "render/qtnivora.h"
 #include "render/qtopenglshaderprogram.h"
 #include "render/shadertime.h"
+#include "render/skyclock.h"
 
 #include <QOffscreenSurface>
 #include <QTemporaryDir>
@@ -217,6 +218,64 @@ float fragmentY(int y, int height)
     return 2.0f * (float(y) + 0.5f) / float(height) - 1.0f;
 }
 
+// The times of the pictures the render widget draws `milliseconds` after its sky's time
+// began: one, or two while a renewal of the sky fades in.
+QVector<float> timesDrawnAt(qint64 milliseconds)
+{
+    const SkyClock::Reading reading = SkyClock::readingAt(milliseconds);
+    QVector<float> times{shaderSeconds(reading.seconds)};
+    if (reading.fading())
+        times << shaderSeconds(reading.previousSeconds);
+    return times;
+}
+
+// What the clouds look like: the mean and the spread of their brightness as the screen shows
+// it (the intensity clamped to [0, 1]), and the finest detail, the mean change of the
+// intensity between neighbouring pixels.
+struct CloudLook
+{
+    double mean = 0.0;
+    double spread = 0.0;
+    double detail = 0.0;
+};
+
+CloudLook cloudLook(const QVector<Picture> &pictures)
+{
+    double sum = 0.0;
+    double squares = 0.0;
+    double changes = 0.0;
+    qint64 pixels = 0;
+    qint64 pairs = 0;
+    for (const Picture &picture : pictures) {
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const double c = cloudOf(picture.at(x, y));
+                const double shown = std::clamp(c, 0.0, 1.0);
+                sum += shown;
+                squares += shown * shown;
+                ++pixels;
+                if (x > 0) {
+                    changes += std::fabs(c - cloudOf(picture.at(x - 1, y)));
+                    ++pairs;
+                }
+                if (y > 0) {
+                    changes += std::fabs(c - cloudOf(picture.at(x, y - 1)));
+                    ++pairs;
+                }
+            }
+        }
+    }
+    CloudLook look;
+    look.mean = sum / double(pixels);
+    look.spread = std::sqrt(std::max(0.0, squares / double(pixels) - look.mean * look.mean));
+    look.detail = changes / double(pairs);
+    return look;
+}
+
+const qint64 minute = 60 * 1000;
+const qint64 hour = 60 * minute;
+const qint64 day = 24 * hour;
+
 class tst_Shader : public QObject
 {
     Q_OBJECT
@@ -247,10 +306,16 @@ private slots:
     void partOfWholePicture();
     void lightningSwitch_data();
     void lightningSwitch();
+    void boltShareAfterLongRuns_data();
+    void boltShareAfterLongRuns();
+    void cloudsAfterLongRuns_data();
+    void cloudsAfterLongRuns();
     void widgetPicture();
 
 private:
     void addTimeRows();
+    void addLongRunRows();
+    double boltShare(qint64 watched);
     QVector<int> fifths(bool withBolt, int wanted);
     bool referenceHasBolt(qint64 ms);
     bool referenceCoreInView(qint64 fifth);
@@ -267,6 +332,7 @@ private:
     QTemporaryDir cloudsOnlyDir;
     QVector<int> boltFifths;
     QVector<int> quietFifths;
+    double startBoltShare = -1.0; // boltShare(0), once it is needed
 };
 
 // The two pairs the program draws: the shipped one, and the one a driver that refuses it gets.
@@ -893,6 +959,81 @@ void tst_Shader::lightningSwitch()
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(difference)));
     }
     QVERIFY2(bolts >= 25, qPrintable(QStringLiteral("%1 fifths with a bolt").arg(bolts)));
+}
+
+void tst_Shader::addLongRunRows()
+{
+    QTest::addColumn<qint64>("watched");
+    QTest::newRow("1 min") << minute;
+    QTest::newRow("an hour less 200 s: the oldest times") << hour - 200 * 1000;
+    QTest::newRow("40 h") << 40 * hour;
+    QTest::newRow("7 days") << 7 * day;
+    QTest::newRow("365 days") << 365 * day;
+}
+
+// The share of the pictures with a bolt over 1000 fifths of a second from `watched` on.
+double tst_Shader::boltShare(qint64 watched)
+{
+    int pictures = 0;
+    int bolts = 0;
+    for (qint64 k = 0; k < 1000; ++k) {
+        for (const float time : timesDrawnAt(watched + 200 * k + 100)) {
+            ++pictures;
+            bolts += showsBolt(renderer.render(QSize(16, 16), time)) ? 1 : 0;
+        }
+    }
+    return double(bolts) / double(pictures);
+}
+
+void tst_Shader::boltShareAfterLongRuns_data()
+{
+    addLongRunRows();
+}
+
+// Watched without a pause for minutes or for a year, the bolt comes in as many fifths of a
+// second as at the start. Two runs of 1000 fifths with a share near 0.4 differ by about
+// 0.02 (one standard deviation) by chance alone.
+void tst_Shader::boltShareAfterLongRuns()
+{
+    QFETCH(qint64, watched);
+    if (startBoltShare < 0.0)
+        startBoltShare = boltShare(0);
+    const double share = boltShare(watched);
+    qInfo("fifths with a bolt: %.3f from the start, %.3f from %lld ms", startBoltShare, share, watched);
+    QVERIFY2(startBoltShare > 0.25 && startBoltShare < 0.55, qPrintable(QString::number(startBoltShare)));
+    QVERIFY2(std::fabs(share - startBoltShare) <= 0.08, qPrintable(QStringLiteral("%1 against %2 at the start").arg(share).arg(startBoltShare)));
+}
+
+void tst_Shader::cloudsAfterLongRuns_data()
+{
+    addLongRunRows();
+}
+
+// Watched without a pause for minutes or for a year, the clouds look as at the start: as
+// bright, as varied and as finely detailed, over 32 pictures 7.7 s apart (the drift moves
+// the clouds by several of their largest cells in that time) at two of this suite's sizes.
+// Clouds 400 s apart differ in brightness and spread by up to a fifth by chance; the
+// finest detail hardly varies. Without the bolt.
+void tst_Shader::cloudsAfterLongRuns()
+{
+    QFETCH(qint64, watched);
+    for (const QSize size : {QSize(160, 90), QSize(96, 65)}) {
+        const auto look = [&](qint64 from) {
+            QVector<Picture> pictures;
+            for (qint64 j = 0; j < 32; ++j) {
+                for (const float time : timesDrawnAt(from + 7700 * j))
+                    pictures << placed[Shipped].render(size, time, {size, QPoint(), true});
+            }
+            return cloudLook(pictures);
+        };
+        const CloudLook start = look(0);
+        const CloudLook later = look(watched);
+        qInfo("%dx%d clouds, mean, spread, detail: %.4f, %.4f, %.4f from the start; %.4f, %.4f, %.4f from %lld ms",
+              size.width(), size.height(), start.mean, start.spread, start.detail, later.mean, later.spread, later.detail, watched);
+        QVERIFY2(std::fabs(later.mean - start.mean) <= 0.25 * start.mean, "brightness");
+        QVERIFY2(std::fabs(later.spread - start.spread) <= 0.25 * start.spread, "spread");
+        QVERIFY2(std::fabs(later.detail - start.detail) <= 0.1 * start.detail, "finest detail");
+    }
 }
 
 // The real widget on screen, saved for a human to look at.
