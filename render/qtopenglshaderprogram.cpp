@@ -3,6 +3,7 @@
 #include "app/qtapplication.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTextCodec>
 
 namespace {
@@ -21,6 +22,17 @@ QByteArray failureLogText(const QString &log)
             return driverBytes;
     }
     return log.toUtf8();
+}
+
+// Says once over the process's life, on standard error, that the failure log could not be
+// written: every later failure would only repeat it.
+void sayUnwritable(const QFile &file)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    qWarning("Cannot write the failure log %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
 }
 
 } // namespace
@@ -46,10 +58,24 @@ bool QtOpenGLShaderProgram::load(const QString &vertexFile, const QString &fragm
 
 bool QtOpenGLShaderProgram::writeFailureLog(const QString &text)
 {
-    QFile file(QtApplication::instance()->logFile());
-    if (!file.open(QIODevice::WriteOnly))
+    // A failure's text says what failed and what is drawn instead, so an equal text is the
+    // same kind of failure: every window, every new context and every show would repeat it.
+    // Each kind is written once over the process's life, whether or not that worked.
+    static QSet<QString> written;
+    if (written.contains(text))
         return false;
-    file.write(failureLogText(text));
+    written.insert(text);
+
+    QFile file(QtApplication::instance()->logFile());
+    if (!file.open(QIODevice::WriteOnly)) {
+        sayUnwritable(file);
+        return false;
+    }
+    const QByteArray bytes = failureLogText(text);
+    // A full disk shows in the write or only in the flush of close().
+    const bool whole = file.write(bytes) == bytes.size() && file.flush();
     file.close();
+    if (!whole)
+        sayUnwritable(file);
     return false;
 }

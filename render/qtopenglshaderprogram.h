@@ -18,7 +18,9 @@ public:
     bool load(const QString &vertexFile, const QString &fragmentFile);
 
     // Replaces the failure log with `text`, in which a driver's log may stand as Qt read it
-    // (see the .cpp). Always false, the result of a load that failed.
+    // (see the .cpp), unless the same text was written before by this process. A log that
+    // cannot be written (no folder takes it, a full disk) is said once on standard error.
+    // Always false, the result of a load that failed.
     static bool writeFailureLog(const QString &text);
 };
 

@@ -52,6 +52,11 @@ private slots:
     void secondFailureReplacesLog();
     void successLeavesNoLog_data();
     void successLeavesNoLog();
+    void sameFailureWrittenOnce();
+#ifndef Q_OS_WIN
+    void unwritableLogSaidOnce_data();
+    void unwritableLogSaidOnce();
+#endif
 #ifndef Q_OS_WIN
     // A directory made unwritable by Unix rights for a user setpriv switches to: Unix only.
     void unwritableLog_data();
@@ -245,8 +250,12 @@ void tst_ShaderLoader::secondFailureReplacesLog()
     QVERIFY(!first.load(vertex, writeSource(QStringLiteral("long.glsl"), manyErrorsFragment)));
     QCOMPARE(logContent(), first.log().toUtf8());
 
+    // Unresolved as in failureWritesLog, under another name: the same failure is written
+    // only once a process.
     QtOpenGLShaderProgram second(nullptr);
-    QVERIFY(!second.load(vertex, writeSource(QStringLiteral("short.glsl"), unresolvedFragment)));
+    QByteArray otherUnresolved = unresolvedFragment;
+    otherUnresolved.replace("lightning", "thunder");
+    QVERIFY(!second.load(vertex, writeSource(QStringLiteral("short.glsl"), otherUnresolved)));
     QVERIFY(second.log().size() < first.log().size());
     QCOMPARE(logContent(), second.log().toUtf8());
 }
@@ -283,6 +292,73 @@ void tst_ShaderLoader::successLeavesNoLog()
         QCOMPARE(QFileInfo(logPath).lastModified().toUTC(), earlier);
     }
 }
+
+// The same failure again (another window, another context, another show) leaves the log as
+// it is, even when it was removed in between; another failure replaces it.
+void tst_ShaderLoader::sameFailureWrittenOnce()
+{
+    expectWarnings(3, 0);
+    const QString vertex = writeSource(QStringLiteral("v.glsl"), goodVertex);
+    const QByteArray once = "void main()\n{\n    gl_FragColor = vec4(onceOnly);\n}\n";
+    const QByteArray other = "void main()\n{\n    gl_FragColor = vec4(anotherOne);\n}\n";
+    QtOpenGLShaderProgram first(nullptr);
+    QVERIFY(!first.load(vertex, writeSource(QStringLiteral("once.glsl"), once)));
+    QCOMPARE(logContent(), first.log().toUtf8());
+    QVERIFY(QFile::remove(logPath));
+
+    QtOpenGLShaderProgram again(nullptr);
+    QVERIFY(!again.load(vertex, writeSource(QStringLiteral("once.glsl"), once)));
+    QCOMPARE(again.log(), first.log());
+    QVERIFY(!QFileInfo::exists(logPath));
+
+    QtOpenGLShaderProgram third(nullptr);
+    QVERIFY(!third.load(vertex, writeSource(QStringLiteral("other.glsl"), other)));
+    QCOMPARE(logContent(), third.log().toUtf8());
+}
+
+#ifndef Q_OS_WIN
+void tst_ShaderLoader::unwritableLogSaidOnce_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("a directory in the way") << QStringLiteral("directory");
+    QTest::newRow("a full disk") << QStringLiteral("full");
+}
+
+// Three failures of two kinds, with a log that cannot be written: the program goes on, and
+// says so once on standard error. Said once a process, so each row runs in a child process
+// of its own (this program, told by NIVORA_LOG_OBSTACLE to make the obstacle and fail).
+void tst_ShaderLoader::unwritableLogSaidOnce()
+{
+    QFETCH(QString, obstacle);
+    const QByteArray said = "Cannot write the failure log " + logPath.toUtf8();
+    if (qEnvironmentVariable("NIVORA_LOG_OBSTACLE") == obstacle) {
+        if (obstacle == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(logPath));
+        else if (!QFile::link(QStringLiteral("/dev/full"), logPath))
+            QSKIP("no /dev/full to stand for a full disk");
+        const QString vertex = writeSource(QStringLiteral("v.glsl"), goodVertex);
+        for (const QByteArray &fragment : {badFragment, badFragment, manyErrorsFragment}) {
+            QtOpenGLShaderProgram program(nullptr);
+            QVERIFY(!program.load(vertex, writeSource(QStringLiteral("f.glsl"), fragment)));
+        }
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NIVORA_LOG_OBSTACLE"), obstacle);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("unwritableLogSaidOnce:%1").arg(QString::fromUtf8(QTest::currentDataTag()))});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QFile::remove(logPath);
+    QDir(logPath).removeRecursively();
+    if (output.contains("SKIP   :"))
+        QSKIP(output.constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.count(said) == 1, output.constData());
+}
+#endif
 
 #ifndef Q_OS_WIN
 void tst_ShaderLoader::unwritableLog_data()
