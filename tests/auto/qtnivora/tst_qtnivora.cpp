@@ -857,7 +857,7 @@ void tst_QtNivora::refusedShaders_data()
 // and the fallback fragment stage), and the widget paints the sky with it; one that refuses
 // that too gets a black widget that no timer wakes.
 // Never the white of a square drawn without a program, never a warning a paint. The log,
-// written once at initialisation, holds the driver's message for each pair refused and says
+// written once at the first initialisation, holds the driver's message for each pair refused and says
 // what is drawn instead.
 void tst_QtNivora::refusedShaders()
 {
@@ -941,6 +941,20 @@ void tst_QtNivora::refusedShaders()
     QVERIFY2(pixels > 0 && white < pixels, qPrintable(QStringLiteral("%1 of %2 pixels white").arg(white).arg(pixels)));
     if (both)
         QVERIFY2(black == pixels, qPrintable(QStringLiteral("%1 of %2 pixels black").arg(black).arg(pixels)));
+
+
+    // Nor a show after a hide, nor a second window with a context of its own: the same
+    // failure is written once a process.
+    widget.hide();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    CountingNivora second;
+    second.resize(160, 90);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QTRY_VERIFY_WITH_TIMEOUT(second.paints >= 1, 20000);
+    QCOMPARE(second.findChild<QOpenGLShaderProgram *>()->isLinked(), !both);
+    QVERIFY(!QFileInfo::exists(logPath()));
 
     qInstallMessageHandler(previousHandler);
 }
