@@ -147,11 +147,6 @@ void QtNivora::shareClock(const QSharedPointer<SkyClock> &shared)
     clock = next;
 }
 
-QSharedPointer<SkyClock> QtNivora::skyClock() const
-{
-    return clock;
-}
-
 void QtNivora::setDark(bool isDark)
 {
     dark = isDark;

@@ -46,7 +46,6 @@ public:
     // so that the clouds and the bolts meet at their edges and the sky is renewed in all of
     // them at once. A test gives a clock with a source of its own. Null: the widget's own.
     void shareClock(const QSharedPointer<SkyClock> &clock);
-    QSharedPointer<SkyClock> skyClock() const;
     // Black instead of the sky: nothing is compiled, nothing repaints. Set before the widget
     // is first shown.
     void setDark(bool dark);

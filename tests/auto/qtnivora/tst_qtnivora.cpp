@@ -262,6 +262,7 @@ void addLongRunRows()
 {
     QTest::addColumn<qint64>("watched");
     QTest::newRow("1 min") << minute;
+    QTest::newRow("an hour less 2 s: the largest times") << hour - 2000;
     QTest::newRow("40 h") << 40 * hour;
     QTest::newRow("7 days") << 7 * day;
     QTest::newRow("365 days") << 365 * day;
