@@ -10,12 +10,17 @@
 
 namespace {
 
-const QString connectionName = QStringLiteral("stand-in system bus");
 const QString service = QStringLiteral("org.freedesktop.UPower");
+
+// The test's connection to a bus, one for each bus: Qt Dbus keeps connections by name.
+QString connectionName(const QString &address)
+{
+    return QStringLiteral("stand-in system bus at ") + address;
+}
 
 QDBusConnection bus(const QString &address)
 {
-    return QDBusConnection::connectToBus(address, connectionName);
+    return QDBusConnection::connectToBus(address, connectionName(address));
 }
 
 } // namespace
@@ -31,7 +36,7 @@ StandInUPower::StandInUPower()
 
 StandInUPower::~StandInUPower()
 {
-    QDBusConnection::disconnectFromBus(connectionName);
+    QDBusConnection::disconnectFromBus(connectionName(address));
     for (QProcess *process : {&upower, &daemon}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();

@@ -1,7 +1,13 @@
-// The frame rate on battery power: the pure rule, and the real program in full screen
-// against a stand-in UPower on a private system bus, from mains power to battery and back;
-// without UPower, the full rate.
+// The frame rate on battery power: the pure rule; every kind of render window in this
+// process, and the real program in full screen, against a stand-in UPower on a private
+// system bus, from mains power to battery and back; without UPower, the full rate.
+#include "app/qtapplication.h"
+#include "dialogs/qtdialogsetting.h"
+#include "nivoratest.h"
 #include "platform/powersource.h"
+#include "render/qtnivora.h"
+#include "windows/mainwindow.h"
+#include "windows/preview.h"
 #include "programrun.h"
 #include "standinupower.h"
 #include "x11probe.h"
@@ -9,8 +15,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,16 +118,31 @@ class tst_Battery : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void batteryFrameRate_data();
     void batteryFrameRate();
+    void windowsFollowThePowerSource_data();
+    void windowsFollowThePowerSource();
     void rateFollowsThePowerSource();
     void fullRateWithoutUPower_data();
     void fullRateWithoutUPower();
 
 private:
+    // The power source of this process: UPower on a bus of the test's own, taken as the
+    // system bus when the process's power source is made (at the first window).
+    StandInUPower upower;
+    X11Probe probe;
     // The machine's rate on mains power with UPower there, from rateFollowsThePowerSource.
     double mainsRate = -1;
 };
+
+void tst_Battery::initTestCase()
+{
+    QVERIFY2(!upower.busAddress().isEmpty(), "dbus-daemon did not start");
+    QVERIFY2(upower.start(false), "python3-dbusmock's UPower did not start");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", upower.busAddress().toLocal8Bit());
+    QVERIFY(probe.isConnected());
+}
 
 void tst_Battery::batteryFrameRate_data()
 {
@@ -142,11 +165,58 @@ void tst_Battery::batteryFrameRate()
     QCOMPARE(platform::batteryFrameRate(chosen), onBattery);
 }
 
+void tst_Battery::windowsFollowThePowerSource_data()
+{
+    QTest::addColumn<QString>("window");
+
+    QTest::newRow("full screen") << QStringLiteral("MainWindow");
+    QTest::newRow("preview") << QStringLiteral("Preview");
+    QTest::newRow("dialog's live preview") << QStringLiteral("QtDialogSetting");
+}
+
+// Each window draws the chosen rate on mains power, half of it on battery, and takes a new
+// choice made in the dialog at its half while on battery.
+void tst_Battery::windowsFollowThePowerSource()
+{
+    QFETCH(QString, window);
+    QtApplication *app = QtApplication::instance();
+    app->setFrameRate(30);
+    const quint32 host = probe.createWindow(QRect(100, 100, 320, 200));
+    QScopedPointer<QWidget> shown;
+    if (window == QLatin1String("MainWindow"))
+        shown.reset(new MainWindow);
+    else if (window == QLatin1String("Preview"))
+        shown.reset(new Preview(host));
+    else
+        shown.reset(new QtDialogSetting(nullptr));
+    auto *sky = qobject_cast<QtNivora *>(shown.data());
+    if (!sky)
+        sky = shown->findChild<QtNivora *>();
+    QVERIFY(sky);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.data()));
+    QCOMPARE(sky->frameRate(), 30);
+
+    QVERIFY(upower.setOnBattery(true));
+    QTRY_COMPARE_WITH_TIMEOUT(sky->frameRate(), 15, StandInUPower::timeout);
+    if (auto *box = shown->findChild<QComboBox *>(QStringLiteral("FrameRate"))) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down); // 20 a second, the next offered after 30
+        QCOMPARE(app->frameRate(), 20);
+        QCOMPARE(sky->frameRate(), 10);
+        app->setFrameRate(30);
+    }
+    QVERIFY(upower.setOnBattery(false));
+    QTRY_COMPARE_WITH_TIMEOUT(sky->frameRate(), app->frameRate(), StandInUPower::timeout);
+    shown.reset();
+    probe.destroy(host);
+}
+
 void tst_Battery::rateFollowsThePowerSource()
 {
-    StandInUPower upower;
-    QVERIFY2(!upower.busAddress().isEmpty(), "dbus-daemon did not start");
-    QVERIFY2(upower.start(false), "python3-dbusmock's UPower did not start");
+    // The stand-in of this process, on mains power after the windows' test; the program
+    // takes its bus as the system bus.
+    QVERIFY(upower.setOnBattery(false));
 
     // Seven seconds on each power source; the figures compared are those of seconds well
     // inside each stretch, whatever the first frame's second and the signal's way add.
@@ -183,9 +253,9 @@ void tst_Battery::fullRateWithoutUPower_data()
 void tst_Battery::fullRateWithoutUPower()
 {
     QFETCH(bool, bus);
-    StandInUPower upower;
-    QVERIFY2(!upower.busAddress().isEmpty(), "dbus-daemon did not start");
-    const QString address = bus ? upower.busAddress() : QStringLiteral("unix:path=%1/no-such-bus").arg(QDir::tempPath());
+    StandInUPower bare; // a bus on which UPower is never started
+    QVERIFY2(!bare.busAddress().isEmpty(), "dbus-daemon did not start");
+    const QString address = bus ? bare.busAddress() : QStringLiteral("unix:path=%1/no-such-bus").arg(QDir::tempPath());
     const QVector<double> rates = framesPerSecond({QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + address}, {}, 8);
     qInfo("%d a second chosen: %s", chosenRate, qPrintable(listed(rates)));
     const double rate = middleRate(rates, 2, 5);
@@ -195,5 +265,5 @@ void tst_Battery::fullRateWithoutUPower()
     QVERIFY2(rate >= fullRateFloor, qPrintable(QStringLiteral("%1 without UPower, %2 with UPower on mains").arg(rate).arg(mainsRate)));
 }
 
-QTEST_MAIN(tst_Battery)
+NIVORA_TEST_MAIN(tst_Battery)
 #include "tst_battery.moc"
