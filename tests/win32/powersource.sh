@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Nivora.scr's frame rate on battery and on mains power, under Wine: it starts on battery,
-# the machine goes on mains power and back, and after each change the power-status broadcast
-# reaches the program's windows as Windows sends it (nivora_hosthelper powerstatus). With
-# FrameRate=10 the program must draw about 5 frames a second on battery and 10 on mains.
+# Nivora.scr's frame rate on battery and on mains power, under Wine: it starts on mains
+# power, the machine goes on battery and back, and after each change the power-status
+# broadcast reaches the program's windows as Windows sends it (nivora_hosthelper
+# powerstatus); a second run starts on battery. With FrameRate=10 the program must draw
+# about 5 frames a second on battery and 10 on mains.
 #
 # Wine's GetSystemPowerStatus reads the Linux machine's /sys/class/power_supply. The program
 # runs in a mount namespace of its own where a folder of this script's stands there: a mains
@@ -71,57 +72,93 @@ tell() { in_namespace wine "$helper" powerstatus 2>/dev/null | tr -d '\r' | sed 
 middle_sum() { import -window root -crop 160x120+240+180 rgb:- 2>/dev/null | md5sum; }
 drawing() { [ "$(middle_sum)" != "$first_sum" ]; }
 
-wine reg add 'HKCU\Software\Nivora' /v FrameRate /t REG_SZ /d 10 /f >/dev/null
-mains 0
-seen_start=$(tell)
-in_namespace env GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 \
-  GALLIUM_HUD_DUMP_DIR="$work/hud" wine "$scr" /s &
-pid=$!
-first_sum=$(middle_sum)
-if ! wait_until 60 x_windows --onlyvisible --class '^nivora\.scr$' >/dev/null || ! wait_until 60 drawing; then
-  echo "FAIL!  : Nivora.scr /s drew nothing within a minute"
-  exit 1
-fi
-# Seven seconds on battery, seven on mains, seven on battery again.
-sleep 7
-mains 1
-seen_mains=$(tell)
-sleep 7
-mains 0
-seen_battery=$(tell)
-sleep 7
-window=$(x_windows --onlyvisible --class '^nivora\.scr$' | head -n1 | cut -d' ' -f1)
-xdotool windowfocus "$window" 2>/dev/null
-xdotool key --clearmodifiers space
-wait_exit 30 "$pid"
-pid=""
-echo "AC line status read by a program: $seen_start at the start, $seen_mains and $seen_battery after the changes"
-rates=$(paste -sd' ' "$work/hud/fps" 2>/dev/null)
-echo "Frames a second (FrameRate=10; battery, mains from second 7, battery from second 14): ${rates:-nothing counted}"
-if [ "$exit_code" != 0 ] || [ "$seen_start $seen_mains $seen_battery" != "0 1 0" ]; then
-  echo "FAIL!  : exit code $exit_code; the stand-in supplies did not reach Wine as written"
-  exit 1
-fi
-# The middle figure of seconds FIRST..LAST; empty when the count did not reach them.
+# The seconds since the program's first frame, in tenths.
+now() { echo $((($(date +%s%N) - first_frame) / 100000000)); }
+# run_scr ONLINE END [SECOND:ONLINE...]: Nivora.scr /s with the mains supply online (1) or
+# not (0) at its start; at each SECOND after its first frame the supply changes and the
+# broadcast is sent; at END a key ends the program. Sets rates (the figures a second, from
+# the first frame), seen (the AC line status a program read at the start and after each
+# change) and sent (the tenth of a second after the first frame when each broadcast had been
+# delivered: a Wine program takes seconds to start on a loaded machine).
+run_scr() {
+  local change window
+  mains "$1"
+  seen=$(tell)
+  rm -f "$work/hud/fps"
+  in_namespace env GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 \
+    GALLIUM_HUD_DUMP_DIR="$work/hud" wine "$scr" /s &
+  pid=$!
+  first_sum=$(middle_sum)
+  if ! wait_until 60 x_windows --onlyvisible --class '^nivora\.scr$' >/dev/null || ! wait_until 60 drawing; then
+    echo "FAIL!  : Nivora.scr /s drew nothing within a minute"
+    exit 1
+  fi
+  first_frame=$(date +%s%N)
+  sent=""
+  for change in "${@:3}"; do
+    sleep "$(awk -v t="${change%%:*}" -v n="$(now)" 'BEGIN { print t - n / 10 }')"
+    mains "${change#*:}"
+    seen="$seen $(tell)"
+    sent="$sent $(now)"
+  done
+  sleep "$(awk -v t="$2" -v n="$(now)" 'BEGIN { print t - n / 10 }')"
+  window=$(x_windows --onlyvisible --class '^nivora\.scr$' | head -n1 | cut -d' ' -f1)
+  xdotool windowfocus "$window" 2>/dev/null
+  xdotool key --clearmodifiers space
+  wait_exit 30 "$pid"
+  pid=""
+  rates=$(paste -sd' ' "$work/hud/fps" 2>/dev/null)
+  echo "AC line status read by a program: $seen; frames a second: ${rates:-nothing counted}"
+  if [ "$exit_code" != 0 ]; then
+    echo "FAIL!  : Nivora.scr /s ended with exit code $exit_code"
+    exit 1
+  fi
+}
+# The middle figure of seconds FIRST..LAST of rates; empty when the count did not reach them.
 middle() {
   local values
   values=$(tr ' ' '\n' <<<"$rates" | sed -n "$(($1 + 1)),$(($2 + 1))p" | sort -g)
   [ "$(grep -c . <<<"$values")" = $(($2 - $1 + 1)) ] && sed -n "$((($2 - $1) / 2 + 2))p" <<<"$values"
 }
-battery=$(middle 2 5) mains_rate=$(middle 9 12) back=$(middle 16 19)
-echo "Middle figures: $battery on battery, $mains_rate on mains, $back on battery again"
-if [ -z "$battery" ] || [ -z "$mains_rate" ] || [ -z "$back" ]; then
+# below LIMIT FIGURE...: every figure is there and below LIMIT.
+below() { local limit=$1 figure; shift; for figure; do awk -v f="$figure" -v l="$limit" 'BEGIN { exit !(f != "" && f < l) }' || return 1; done; }
+
+wine reg add 'HKCU\Software\Nivora' /v FrameRate /t REG_SZ /d 10 /f >/dev/null
+echo "FrameRate=10: on mains power, on battery from second 12, on mains from second 24"
+# The first stretch is the longest: a Wine program's first seconds are unsteady.
+run_scr 1 36 12:0 24:1
+# The stretches compared: from two seconds after a broadcast was delivered (the counter's
+# seconds and the first frame seen here differ by up to one) to two seconds before the
+# next change began.
+read -r to_battery to_mains <<<"$sent"
+echo "Broadcasts delivered $((to_battery / 10)).$((to_battery % 10)) s and $((to_mains / 10)).$((to_mains % 10)) s after the first frame"
+reach=$(middle 3 10) battery=$(middle $((to_battery / 10 + 2)) 22) back=$(middle $((to_mains / 10 + 2)) 32)
+seen_changes=$seen
+echo "Started on battery power"
+run_scr 0 8
+start_battery=$(middle 2 6) seen_changes="$seen_changes, $seen"
+echo "Middle figures: $reach on mains, $battery on battery, $back on mains again; $start_battery started on battery"
+if [ "$seen_changes" != "1 0 1, 0" ]; then
+  echo "FAIL!  : the stand-in supplies did not reach Wine as written ($seen_changes)"
+  exit 1
+fi
+if [ -z "$reach" ] || [ -z "$battery" ] || [ -z "$back" ] || [ -z "$start_battery" ]; then
   echo "FAIL!  : Mesa counted too few seconds"
   exit 1
 fi
-# On battery at most 5 and the counter's rounding; on mains the whole rate, which a machine
-# that draws 7 or more tells clearly from its half.
-if ! awk -v b="$battery" -v c="$back" 'BEGIN { exit !(b <= 5.5 && c <= 5.5) }'; then
+# On battery at most 5 and the counter's rounding. On mains the whole rate, which a machine
+# that draws 7 or more at its start tells clearly from its half; the rate after the return
+# may then fall a little below that.
+if ! below 5.5 "$battery" "$start_battery"; then
   echo "FAIL!  : more than 5 frames a second on battery power"
   exit 1
 fi
-if awk -v m="$mains_rate" 'BEGIN { exit !(m < 7) }'; then
-  echo "SKIP   : $mains_rate frames a second on mains power: this machine cannot tell 10 from 5"
+if below 7 "$reach"; then
+  echo "SKIP   : $reach frames a second on mains power: this machine cannot tell 10 from 5"
   exit 77
+fi
+if below 6.25 "$back"; then
+  echo "FAIL!  : the frame rate did not come back on mains power"
+  exit 1
 fi
 echo "PASS   : the frame rate halves on battery power and comes back on mains power"
