@@ -22,6 +22,8 @@ set -u
 scr=${1:?usage: powersource.sh NIVORA_SCR NIVORA_HOSTHELPER}
 helper=${2:?usage: powersource.sh NIVORA_SCR NIVORA_HOSTHELPER}
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/wait.sh
+. "$root/scripts/lib/wait.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xvfb.sh
 . "$root/scripts/lib/xvfb.sh"
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/screen.sh
@@ -63,6 +65,7 @@ done
 mains() { echo "$1" >"$supplies/AC/online"; }
 # in_namespace COMMAND...: runs COMMAND where /sys/class/power_supply is the folder above.
 in_namespace() {
+  # shellcheck disable=SC2016 # expanded by the inner shell
   "${namespace[@]}" sh -c 'mount --bind "$0" /sys/class/power_supply && exec "$@"' "$supplies" "$@"
 }
 # tell: the broadcast as Windows sends it; prints the AC line status a program reads now.
