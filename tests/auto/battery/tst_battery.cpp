@@ -119,6 +119,7 @@ class tst_Battery : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void batteryFrameRate_data();
     void batteryFrameRate();
     void windowsFollowThePowerSource_data();
@@ -142,6 +143,14 @@ void tst_Battery::initTestCase()
     QVERIFY2(upower.start(false), "python3-dbusmock's UPower did not start");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", upower.busAddress().toLocal8Bit());
     QVERIFY(probe.isConnected());
+}
+
+// A test that failed on battery leaves the next one on mains power all the same.
+void tst_Battery::cleanup()
+{
+    QVERIFY(upower.setOnBattery(false));
+    const platform::PowerSource *power = platform::PowerSource::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(!power->onBattery(), StandInUPower::timeout);
 }
 
 void tst_Battery::batteryFrameRate_data()
