@@ -241,13 +241,16 @@ void tst_Battery::rateFollowsThePowerSource()
     const double before = middleRate(rates, 2, 5);
     const double battery = middleRate(rates, 9, 12);
     const double after = middleRate(rates, 16, 19);
-    QVERIFY2(before > 0 && battery > 0 && after > 0, "Mesa counted too few seconds");
     qInfo("Middle figures: %.1f on mains, %.1f on battery, %.1f on mains again", before, battery, after);
+    QVERIFY2(before > 0, "Mesa counted too few seconds");
     mainsRate = before;
-
-    QVERIFY2(battery <= halvedBound, qPrintable(QString::number(battery)));
+    // Mesa's counter closes a second only at a frame, so a machine that draws a frame or
+    // two a second counts fewer seconds than the run had.
+    if (battery > 0)
+        QVERIFY2(battery <= halvedBound, qPrintable(QString::number(battery)));
     if (before < fullRateReach)
         QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
+    QVERIFY2(battery > 0 && after > 0, "Mesa counted too few seconds");
     QVERIFY2(after >= fullRateFloor, qPrintable(QString::number(after)));
 }
 
