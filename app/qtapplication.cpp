@@ -1,6 +1,7 @@
 #include "app/qtapplication.h"
 
 #include "platform/appidentity.h"
+#include "platform/powersource.h"
 #include "platform/settingsstore.h"
 #include "platform/statefolder.h"
 
@@ -101,6 +102,19 @@ bool QtApplication::lightning() const
 int QtApplication::frameRate() const
 {
     return forRun.frameRate.value_or(stored.frameRate.value_or(platform::defaultFrameRate));
+}
+
+int QtApplication::drawingFrameRate() const
+{
+    const platform::PowerSource *power = platform::PowerSource::instance();
+    return power && power->onBattery() ? platform::batteryFrameRate(frameRate()) : frameRate();
+}
+
+void QtApplication::followDrawingFrameRate(QObject *receiver, const std::function<void(int)> &apply)
+{
+    apply(drawingFrameRate());
+    if (platform::PowerSource *power = platform::PowerSource::instance())
+        connect(power, &platform::PowerSource::changed, receiver, [this, apply] { apply(drawingFrameRate()); });
 }
 
 void QtApplication::setMonitors(platform::Monitors monitors)

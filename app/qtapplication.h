@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QString>
 
+#include <functional>
+
 // The program's application object: the failure-log path, the settings path and the
 // settings: the manual-close option and the choices of the sky (monitors, lightning, frame
 // rate), all stored side by side as text.
@@ -30,6 +32,12 @@ public:
     void setMonitors(platform::Monitors monitors);
     void setLightning(bool lightning);
     void setFrameRate(int framesPerSecond);
+    // The frame rate the widgets draw at: frameRate(), halved on battery power
+    // (platform::batteryFrameRate).
+    int drawingFrameRate() const;
+    // Gives `apply` drawingFrameRate() now, and again whenever the machine goes on battery or
+    // back on mains power, for as long as `receiver` lives.
+    void followDrawingFrameRate(QObject *receiver, const std::function<void(int)> &apply);
     // Choices for this run alone (the X11 hosts' command-line options); never saved.
     void setRunChoices(const platform::SkyChoices &choices);
     // Where the failure log goes: beside the program file while that folder takes new

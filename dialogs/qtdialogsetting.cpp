@@ -96,7 +96,8 @@ QWidget *QtDialogSetting::makePreview(QtNivora **sky)
     *sky = new QtNivora(this, Qt::WindowFlags());
     QtApplication *app = QtApplication::instance();
     (*sky)->setLightning(app->lightning());
-    (*sky)->setFrameRate(app->frameRate());
+    QtNivora *preview = *sky;
+    app->followDrawingFrameRate(preview, [preview](int rate) { preview->setFrameRate(rate); });
     return *sky;
 }
 
@@ -164,7 +165,7 @@ QComboBox *QtDialogSetting::makeFrameRate(QtNivora *sky)
         const int rate = box->itemData(index).toInt();
         QtApplication::instance()->setFrameRate(rate);
         if (sky)
-            sky->setFrameRate(rate);
+            sky->setFrameRate(QtApplication::instance()->drawingFrameRate());
     });
     return box;
 }

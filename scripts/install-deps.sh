@@ -40,6 +40,8 @@ case "${1:-all}" in
       # the test's own host window (tests/hosts/), built with the tests; the X server's idle
       # time (tests/auto/program)
       libxcb-damage0-dev libxcb-screensaver0-dev
+      # a stand-in UPower on a private system bus (tests/auto/battery)
+      python3-dbusmock
       "${package[@]}"
       # end to end with the real X11 screen-saver hosts (scripts/test.d/50-hosts.sh): the
       # hosts, a private D-Bus session and settings for one of them, exit codes through strace,

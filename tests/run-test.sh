@@ -32,6 +32,9 @@ export XDG_CONFIG_HOME="$work/config"
 export NIVORA_TEST_TMP="$work"
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=xcb
+# No system bus: every suite runs as on mains power, whatever the machine runs on (a laptop
+# on battery would halve the frame rates); the battery suite starts a bus of its own.
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 # NIVORA_TEST_SCALE_FACTOR runs the program at that device pixel ratio.
 if [ -n "${NIVORA_TEST_SCALE_FACTOR:-}" ]; then

@@ -38,7 +38,7 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     setCursor(Qt::BlankCursor);
     setMouseTracking(true);
-    setFrameRate(QtApplication::instance()->frameRate());
+    QtApplication::instance()->followDrawingFrameRate(this, [this](int rate) { setFrameRate(rate); });
     setLightning(QtApplication::instance()->lightning());
 }
 

@@ -37,7 +37,7 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
     const QSize hostSize = platform::hostClientSize(host);
     move(0, 0);
     resize(ownSize(hostSize, devicePixelRatioF()));
-    setFrameRate(QtApplication::instance()->frameRate());
+    QtApplication::instance()->followDrawingFrameRate(this, [this](int rate) { setFrameRate(rate); });
     setLightning(QtApplication::instance()->lightning());
     followMonitorChoice();
 

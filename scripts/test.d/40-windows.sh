@@ -845,6 +845,19 @@ only_program_beside "the runs with good shaders"
 broken_shader_scenario
 no_shaders_scenario
 
+# ---------------------------------------------------------------------------------------
+# Battery power: the frame rate halves on battery and comes back on mains power, following
+# the power-status broadcast (tests/win32/powersource.sh).
+echo "-- Nivora.scr on battery power"
+power_code=0
+"$root/tests/win32/powersource.sh" "$scr" "$helper" || power_code=$?
+case $power_code in
+  0) pass "/s: the frame rate halves on battery power and comes back on mains power" ;;
+  77) skip "/s on battery power: no mount namespace for a stand-in power supply" ;;
+  *) fail "/s on battery power: the frame rate did not follow the power source (see above)" ;;
+esac
+# ---------------------------------------------------------------------------------------
+
 echo "-- Nivora.scr on two monitors"
 two_monitors_start=$(date +%s)
 if two_monitor_server; then

@@ -43,6 +43,11 @@
 //       every top-level window WM_DISPLAYCHANGE with the primary monitor's colour depth
 //       and size, then WM_SETTINGCHANGE for the work area, which changes with the monitors.
 //       Prints the monitors as "monitors" does first.
+//   nivora_hosthelper powerstatus
+//       Does what Windows does when the machine goes on battery or back on mains power:
+//       sends every top-level window WM_POWERBROADCAST with PBT_APMPOWERSTATUSCHANGE. Prints
+//       the AC line status GetSystemPowerStatus gives first (ac_line=0 on battery, 1 on
+//       mains, 255 unknown).
 #include <windows.h>
 
 #include <cstdio>
@@ -372,6 +377,20 @@ int displayChangeMode()
     return listed == 0 && display && setting ? 0 : 1;
 }
 
+int powerStatusMode()
+{
+    SYSTEM_POWER_STATUS status = {};
+    if (!GetSystemPowerStatus(&status))
+        return 1;
+    std::printf("ac_line=%d\n", int(status.ACLineStatus));
+    std::fflush(stdout);
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0, SMTO_ABORTIFHUNG, 5000,
+                               &ignored)
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -390,9 +409,11 @@ int main(int argc, char **argv)
         return monitorsMode();
     if (argc == 2 && std::strcmp(argv[1], "displaychange") == 0)
         return displayChangeMode();
+    if (argc == 2 && std::strcmp(argv[1], "powerstatus") == 0)
+        return powerStatusMode();
     std::fprintf(stderr,
                  "usage: %s host WIDTH HEIGHT HOLD_MS TIMEOUT_MS | page X Y WIDTH HEIGHT TIMEOUT_MS | machine | "
-                 "describe FILE | monitors | displaychange\n",
+                 "describe FILE | monitors | displaychange | powerstatus\n",
                  argv[0]);
     return 64;
 }
