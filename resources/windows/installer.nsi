@@ -17,7 +17,12 @@ Unicode true
 ; A 64-bit installer: $SYSDIR is the real System32, without the file-system redirection
 ; a 32-bit program gets.
 Target amd64-unicode
-SetCompressor /SOLID lzma
+; -DUNCOMPRESSED: a quick build for tests, whose size does not matter.
+!ifdef UNCOMPRESSED
+  SetCompress off
+!else
+  SetCompressor /SOLID lzma
+!endif
 RequestExecutionLevel admin
 ManifestDPIAware true
 

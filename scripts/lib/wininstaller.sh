@@ -5,6 +5,8 @@
 # gives another one to make an older installer of the same build for the upgrade test.
 #
 # Usage: scripts/lib/wininstaller.sh BUILD_DIR OUT_DIR [VERSION]
+# With NIVORA_INSTALLER_UNCOMPRESSED=1 the files are stored without compression, which
+# takes seconds instead of a minute on a busy machine (for tests).
 # BUILD_DIR must hold Nivora.scr (scripts/lib/winzip.sh builds it). Replaces any earlier
 # Nivora-*-win64-setup.exe in OUT_DIR unless VERSION is given, and prints the installer's path,
 # the one line of standard output (makensis talks on standard error).
@@ -32,6 +34,8 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 if [ $# -lt 3 ]; then rm -f "$out"/Nivora-*-win64-setup.exe; fi
 # -V2: warnings and errors only. The script's German texts are UTF-8.
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSCR="$(cd "$build" && pwd)/Nivora.scr" \
+options=()
+if [ "${NIVORA_INSTALLER_UNCOMPRESSED:-0}" = 1 ]; then options+=(-DUNCOMPRESSED); fi
+makensis -V2 -INPUTCHARSET UTF8 "${options[@]}" -DVERSION="$version" -DSCR="$(cd "$build" && pwd)/Nivora.scr" \
   -DOUTFILE="$out/$name" "$root/resources/windows/installer.nsi" >&2
 echo "$out/$name"
