@@ -35,6 +35,7 @@ work=${3:?$usage}
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 old_version=0.9.0
+started=$(date +%s)
 mkdir -p "$work"
 old_setup=$(NIVORA_INSTALLER_UNCOMPRESSED=1 "$root/scripts/lib/wininstaller.sh" "$build" "$work/setup-old" "$old_version")
 system_scr="$WINEPREFIX/drive_c/windows/system32/Nivora.scr"
@@ -211,7 +212,6 @@ interactive_run() {
 }
 
 # ---------------------------------------------------------------------------------------
-started=$(date +%s)
 wine reg add "$desktop_key" /v SCRNSAVE.EXE /t REG_SZ /d "$other_saver" /f >/dev/null
 run_setup "the $old_version installer /S /NOSAVER" "$old_setup" /S /NOSAVER
 expect "after $old_version with /NOSAVER: SCRNSAVE.EXE kept" "$(reg_value "$desktop_key" SCRNSAVE.EXE)" "$other_saver"
