@@ -20,8 +20,8 @@ build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qttools5-dev-tool
 # translations (the standard buttons and the About Qt box in the user's language)
 run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick qttranslations5-l10n)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
-# archive (zip, unzip)
-package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip)
+# archive (zip, unzip) and installer (makensis)
+package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip nsis)
 
 case "${1:-all}" in
   program | --program) packages=("${build[@]}" "${run[@]}") ;;
@@ -35,6 +35,8 @@ case "${1:-all}" in
       x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy openbox
       # the shaders checked by the Khronos reference compiler (tests/auto/glslang)
       glslang-tools
+      # the icons inside the Windows installer and uninstaller (wrestool)
+      icoutils
       # sanitizer and fuzzer builds
       clang libclang-rt-14-dev
       # the test's own host window (tests/hosts/), built with the tests; the X server's idle

@@ -9,7 +9,9 @@
 # Then the Windows archive, dist/Nivora-<version>-win64.zip (Nivora.scr and INSTALL.txt),
 # from the cross build in build-win/ (or $NIVORA_WIN_BUILD_DIR, the Windows stage's build)
 # by scripts/lib/winzip.sh, when the static Qt is there (scripts/setup-mingw-qt.sh
-# --find-only); otherwise it says "Windows archive SKIPPED: <why>". Prints its path too.
+# --find-only), and beside it the installer dist/Nivora-<version>-win64-setup.exe
+# (scripts/lib/wininstaller.sh); otherwise it says "Windows archive SKIPPED: <why>". Prints
+# their paths too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIVORA_PACKAGE_BUILD_DIR:-$root/build-pkg}
@@ -55,4 +57,5 @@ elif [ "$found" != 0 ]; then
   exit 1
 else
   "$root/scripts/lib/winzip.sh" "$win_build" "$dist"
+  "$root/scripts/lib/wininstaller.sh" "$win_build" "$dist"
 fi

@@ -13,6 +13,8 @@
 #     option in Wine's registry; /c under a German locale: the dialogs in German;
 #   - with a fragment shader that does not compile, the failure log Nivora.log beside the
 #     program, and no file of any name there after the runs with good shaders;
+#   - the installer Nivora-<version>-win64-setup.exe (tests/win32/installer.sh): silent
+#     install, upgrade, uninstall and runs through its pages in English and German;
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
 #     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4; the windows
 #     following xrandr changes of the monitors.
@@ -71,6 +73,9 @@ stage_start=$(date +%s)
 echo "-- cross build in $build (Qt: $qt_dir)"
 # The program and its archive first, as scripts/package.sh makes them, then the rest.
 zip=$(NIVORA_JOBS=$jobs "$root/scripts/lib/winzip.sh" "$build" "$work/dist")
+installer_start=$(date +%s)
+setup=$("$root/scripts/lib/wininstaller.sh" "$build" "$work/dist")
+echo "-- the installer packed in $(($(date +%s) - installer_start)) s"
 cmake --build "$build" -j"$jobs"
 echo "-- cross build took $(($(date +%s) - stage_start)) s"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -819,6 +824,14 @@ echo "-- preparing the Wine prefix"
 wine wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
 wineserver -w
 
+# ---------------------------------------------------------------------------------------
+# The installer (tests/win32/installer.sh), first, while the prefix is fresh; it takes
+# Nivora out of the prefix again at its end.
+echo "-- the installer Nivora-$version-win64-setup.exe"
+installer_ok=1
+"$root/tests/win32/installer.sh" "$build" "$setup" "$work/installer" || installer_ok=0
+# ---------------------------------------------------------------------------------------
+
 echo "-- Windows test suites"
 suites_ok=1
 (cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j1) || suites_ok=0
@@ -874,6 +887,7 @@ only_program_beside "the runs after the broken shader"
 
 echo "-- Windows stage took $(($(date +%s) - stage_start)) s"
 if [ "$suites_ok" != 1 ]; then fail "Windows test suites (see ctest output above)"; fi
+if [ "$installer_ok" != 1 ]; then fail "installer tests (see their lines above)"; fi
 if ! checks_summary "Windows tests"; then
   echo "Windows tests: $checks_failed failed"
   exit 1
