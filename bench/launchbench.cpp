@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
@@ -273,8 +274,10 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// Starts `argv` and waits for its first frame. In /s it then reads the peak memory and
+// presses a key; the bare program's peak is read only with `barePeak`.
 Run launch(const QList<QByteArray> &argv, const QByteArray &tracer, const char *mode, const QByteArray &cacheDir,
-           KeyPresser &keys)
+           KeyPresser &keys, bool barePeak = false)
 {
     Run run;
     int fds[2];
@@ -311,6 +314,10 @@ Run launch(const QList<QByteArray> &argv, const QByteArray &tracer, const char *
         run.startupCpuMs = processCpuMs(pid);
     }
 
+    if (barePeak && qstrcmp(mode, "bare") == 0 && run.framed) {
+        QThread::msleep(2000);
+        run.peakMiB = statusKiB(pid, "VmHWM:") / 1024.0;
+    }
     if (qstrcmp(mode, "/s") != 0 || !run.framed) {
         close(fds[0]);
         stop(pid);
@@ -431,7 +438,69 @@ QByteArray selfPath()
     return n > 0 ? QByteArray(path, int(n)) : QByteArray();
 }
 
+// The screen's size as "WxH", read from the X server the bench was pointed at.
+QString screenSize()
+{
+    QProcess xdpyinfo;
+    xdpyinfo.start(QStringLiteral("xdpyinfo"), QStringList());
+    if (!xdpyinfo.waitForFinished(10000))
+        return QStringLiteral("(unknown size)");
+    const QList<QByteArray> lines = xdpyinfo.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray fields = line.simplified();
+        if (fields.startsWith("dimensions:"))
+            return QString::fromLatin1(fields.split(' ').value(1));
+    }
+    return QStringLiteral("(unknown size)");
+}
+
 } // namespace
+
+bool runPeak(int repetitions)
+{
+    const Baseline before = bench::baseline();
+    QList<QList<QByteArray>> programs = {{benchedProgram(), "/s"}, {selfPath(), "bare", "5", "shipped", "plain"}};
+    QStringList names = {QStringLiteral("/s"), QStringLiteral("bare")};
+    if (!before.program.isEmpty()) {
+        programs.append({before.program, "/s"});
+        names << QStringLiteral("/s ") + before.name;
+    }
+    QTemporaryDir cache;
+    if (!cache.isValid())
+        return false;
+    const QByteArray cacheDir = QFile::encodeName(cache.path());
+    const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
+    KeyPresser keys;
+    QVector<QVector<double>> peaks(programs.size());
+    // One unmeasured run of each fills the shader cache.
+    for (int k = 0; k < programs.size(); ++k)
+        launch(programs.at(k), tracer, k == 1 ? "bare" : "/s", cacheDir, keys, true);
+    for (int rep = 0; rep < repetitions; ++rep) {
+        for (int i = 0; i < programs.size(); ++i) {
+            const int k = (rep + i) % programs.size();
+            const Run run = launch(programs.at(k), tracer, k == 1 ? "bare" : "/s", cacheDir, keys, true);
+            if (run.peakMiB > 0)
+                peaks[k] << run.peakMiB;
+        }
+    }
+    if (peaks[0].isEmpty() || peaks[1].isEmpty()) {
+        printRow(QStringLiteral("Peak resident memory, /s on one monitor"), QStringLiteral("no complete run"), QString(),
+                 QStringLiteral("no data"));
+        return false;
+    }
+    QString value = QStringLiteral("%1 MiB; the bare program %2 MiB, /s/bare %3x")
+                        .arg(median(peaks[0]), 0, 'f', 1)
+                        .arg(median(peaks[1]), 0, 'f', 1)
+                        .arg(median(peaks[0]) / median(peaks[1]), 0, 'f', 2);
+    if (peaks.size() > 2 && !peaks[2].isEmpty())
+        value += QStringLiteral("; %1 %2 MiB, now/then %3x")
+                     .arg(names.at(2))
+                     .arg(median(peaks[2]), 0, 'f', 1)
+                     .arg(median(peaks[0]) / median(peaks[2]), 0, 'f', 2);
+    printRow(QStringLiteral("Peak resident memory, /s on one monitor of %1").arg(screenSize()),
+             value + QStringLiteral(" (median of %1 runs)").arg(repetitions));
+    return true;
+}
 
 bool runLaunch(int repetitions)
 {

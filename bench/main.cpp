@@ -5,6 +5,7 @@
 //   nivora_bench memory [FRAMES]     resident memory over many frames
 //   nivora_bench idle [SECONDS]      processor time while the widgets are hidden or covered
 //   nivora_bench launch [REPS]       start-up, exit on a key press and peak memory of the program
+//   nivora_bench peak [REPS]         peak memory of /s on the screen against the bare program
 //   nivora_bench shader [--quick]    ms per frame: the shipped shaders against the reference shaders
 //   nivora_bench fps [REPS]          frames per second of /s against the bare reference program
 //   nivora_bench bare [SECONDS [shipped [plain]]]  the bare program itself (started by fps and
@@ -28,6 +29,8 @@ int main(int argc, char **argv)
     const QByteArray argument = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     if (command == "launch")
         return bench::runLaunch(argument.isEmpty() ? 5 : argument.toInt()) ? 0 : 1;
+    if (command == "peak")
+        return bench::runPeak(argument.isEmpty() ? 3 : argument.toInt()) ? 0 : 1;
 
     QtApplication app(argc, argv);
     bool ok = false;
@@ -72,6 +75,7 @@ int main(int argc, char **argv)
         ok = bench::runIdle(QSize(1920, 1080), argument.isEmpty() ? 5 : argument.toInt());
     } else {
         QTextStream(stderr) << "usage: nivora_bench frame [--quick] [--no-composed] [WxH...] | memory [FRAMES] | idle [SECONDS] | launch [REPS]"
+                                  " | peak [REPS]"
                                   " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped [plain]]] | rate [SECONDS [REPS]]\n";
         return 2;
     }
