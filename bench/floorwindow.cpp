@@ -157,11 +157,7 @@ void FloorWindow::drawTexture(GLuint texture)
 
 void FloorWindow::setupStateAndProjection()
 {
-    // The render widget's fixed state and projection, so that the fragment work is the same.
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_POLYGON_SMOOTH);
-    glEnable(GL_TEXTURE_2D);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    // The render widget's projection, so that the fragment work is the same.
     ::glMatrixMode(GL_PROJECTION);
     ::glLoadIdentity();
     ::glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);

@@ -3,6 +3,7 @@
 #include "benchstats.h"
 #include "floorwindow.h"
 #include "render/shadertime.h"
+#include "settledscale.h"
 #include "tracedspawn.h"
 
 #include <QByteArray>
@@ -28,6 +29,7 @@ namespace {
 // One run: every buffer swap the program made, with the shader time of the frame it showed.
 struct Frames
 {
+    QString scale; // the scale the program's render widget settled at, read before it ended
     QVector<qint64> swapNs;
     QVector<double> seconds;
 };
@@ -74,6 +76,7 @@ Frames record(const QList<QByteArray> &argv, const QByteArray &tracer, const QBy
         }
     }
     close(fds[0]);
+    frames.scale = settledScale(pid);
     kill(pid, SIGTERM);
     for (int waited = 0; waited < 1000; ++waited) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
@@ -123,13 +126,13 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 } // namespace
 
-int runBare(int seconds, bool shipped)
+int runBare(int seconds, bool shipped, int samples)
 {
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 1;
-    FloorWindow window(screen->size(), 4, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/shader/reference"));
+    FloorWindow window(screen->size(), samples, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/shader/reference"));
     window.setGeometry(screen->geometry());
     if (!window.initialize()) {
         QTextStream(stderr) << "bare: " << window.error() << '\n';
@@ -158,9 +161,12 @@ bool runFps(int repetitions, double from, double to)
     const QByteArray cacheDir = QFile::encodeName(cache.path());
     const int timeoutMs = int((to + 30) * 1000);
     const QByteArray seconds = QByteArray::number(int(to + 30));
-    QVector<QList<QByteArray>> programs = {
-        {benchedProgram(), "/s"}, {self, "bare", seconds}, {self, "bare", seconds, "shipped"}};
-    QStringList names = {QStringLiteral("/s"), QStringLiteral("bare reference"), QStringLiteral("bare shipped")};
+    QVector<QList<QByteArray>> programs = {{benchedProgram(), "/s"},
+                                           {self, "bare", seconds},
+                                           {self, "bare", seconds, "shipped"},
+                                           {self, "bare", seconds, "shipped", "plain"}};
+    QStringList names = {QStringLiteral("/s"), QStringLiteral("bare reference"), QStringLiteral("bare shipped"),
+                         QStringLiteral("bare shipped without samples")};
     const Baseline before = baseline();
     if (!before.program.isEmpty()) {
         programs.append({before.program, "/s"});
@@ -173,12 +179,16 @@ bool runFps(int repetitions, double from, double to)
         record(argv, tracer, cacheDir, 1, timeoutMs);
 
     QVector<QVector<double>> fps(count), gap(count);
+    QString scale = QStringLiteral("n/a");
     int failed = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
         // In turn, the order rotating, so that a change of load falls on all of them.
         for (int k = 0; k < count; ++k) {
             const int which = (rep + k) % count;
-            const Rate r = rate(record(programs.at(which), tracer, cacheDir, to, timeoutMs), from, to);
+            const Frames frames = record(programs.at(which), tracer, cacheDir, to, timeoutMs);
+            if (which == 0)
+                scale = frames.scale;
+            const Rate r = rate(frames, from, to);
             QTextStream(stderr) << "fps: " << names.at(which) << " run " << rep + 1 << ": "
                                 << (r.valid ? QString::number(r.fps, 'f', 2) : QStringLiteral("incomplete"))
                                 << " fps, median gap " << r.medianMs << " ms\n";
@@ -197,18 +207,19 @@ bool runFps(int repetitions, double from, double to)
                              .arg(repetitions)
                              .arg(from)
                              .arg(to);
-    // Each row: a program against another, both measured in this run.
+    // Each row: a program against another, both measured in this run, and the least ratio
+    // wanted (0: none).
     const struct
     {
         int program;
         int against;
-        bool target;
-    } rows[] = {{0, 1, true}, {0, 2, false}, {3, 1, false}, {0, 3, false}};
+        double target;
+    } rows[] = {{0, 1, 1.2}, {0, 2, 0}, {0, 3, 0.95}, {4, 1, 0}, {4, 3, 0}, {0, 4, 0}};
     for (const auto &row : rows) {
         if (row.program >= count || row.against >= count)
             continue;
         const QString figure = QStringLiteral("%1, %2 against %3").arg(where, names.at(row.program), names.at(row.against));
-        const QString target = row.target ? QStringLiteral(">= 1.2x") : QString();
+        const QString target = row.target > 0 ? QStringLiteral(">= %1x").arg(row.target) : QString();
         if (fps[row.program].isEmpty() || fps[row.against].isEmpty()) {
             printRow(figure, QStringLiteral("no complete run"), target, QStringLiteral("no data"));
             continue;
@@ -222,8 +233,9 @@ bool runFps(int repetitions, double from, double to)
                      .arg(span)
                      .arg(median(gap[row.program]), 0, 'f', 1)
                      .arg(median(gap[row.against]), 0, 'f', 1),
-                 target, !row.target ? QString() : ratio >= 1.2 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+                 target, row.target <= 0 ? QString() : ratio >= row.target ? QStringLiteral("met") : QStringLiteral("MISSED"));
     }
+    printRow(QStringLiteral("Scale the widget settles at, /s at %1x%2 (last run)").arg(size.width()).arg(size.height()), scale);
     return !fps[0].isEmpty() && !fps[1].isEmpty();
 }
 

@@ -9,8 +9,9 @@ namespace bench {
 // draws the reference shaders (resources/shader/reference) straight into the window, frame
 // after frame as fast as it can, the shader time being the milliseconds since its first frame
 // began. It stops after `seconds` or at SIGTERM. Returns the process's exit code. With
-// `shipped` it draws the program's own shaders instead, the least the program could do.
-int runBare(int seconds, bool shipped);
+// `shipped` it draws the program's own shaders instead, the least the program could do; with
+// `samples` 0 into a window without samples, as the program draws.
+int runBare(int seconds, bool shipped, int samples = 4);
 
 // Frames per second of the real program in /s against the bare reference program on the same
 // screen, and against the bare program with the shipped shaders: all three started in turn,

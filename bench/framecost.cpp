@@ -85,7 +85,9 @@ bool runFrameCost(const FrameCostOptions &options)
         TimedNivora widget;
         if (!widget.showAndInitialize(QRect(QPoint(0, 0), size)))
             return false;
-        FloorWindow floor(size, 4);
+        // The floor draws with the samples the widget draws with.
+        const int samples = qMax(0, widget.format().samples());
+        FloorWindow floor(size, samples);
         floor.setPosition(size.width(), 0);
         if (!floor.initialize()) {
             err << "floor window: " << floor.error() << '\n';
@@ -94,7 +96,7 @@ bool runFrameCost(const FrameCostOptions &options)
         floor.show();
         QScopedPointer<FloorWindow> composedWindow;
         if (options.composedFloor) {
-            composedWindow.reset(new FloorWindow(size, 4, true));
+            composedWindow.reset(new FloorWindow(size, samples, true));
             composedWindow->setPosition(2 * size.width(), 0);
             if (!composedWindow->initialize()) {
                 err << "composed window: " << composedWindow->error() << '\n';

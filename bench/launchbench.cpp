@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
@@ -273,8 +274,10 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode, const QByteArray &cacheDir,
-           KeyPresser &keys)
+// Starts `argv` and waits for its first frame. In /s it then reads the peak memory and
+// presses a key; the bare program's peak is read only with `barePeak`.
+Run launch(const QList<QByteArray> &argv, const QByteArray &tracer, const char *mode, const QByteArray &cacheDir,
+           KeyPresser &keys, bool barePeak = false)
 {
     Run run;
     int fds[2];
@@ -284,7 +287,7 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
     // Listening before the program starts: its windows are those mapped from then on.
     WindowWatch watch;
     const qint64 started = monotonicNs();
-    const pid_t pid = spawnTraced({program, QByteArray(mode)}, tracer, cacheDir, "NIVORA_BENCH_TRACE_FD", fds[1]);
+    const pid_t pid = spawnTraced(argv, tracer, cacheDir, "NIVORA_BENCH_TRACE_FD", fds[1]);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
@@ -311,6 +314,10 @@ Run launch(const QByteArray &program, const QByteArray &tracer, const char *mode
         run.startupCpuMs = processCpuMs(pid);
     }
 
+    if (barePeak && qstrcmp(mode, "bare") == 0 && run.framed) {
+        QThread::msleep(2000);
+        run.peakMiB = statusKiB(pid, "VmHWM:") / 1024.0;
+    }
     if (qstrcmp(mode, "/s") != 0 || !run.framed) {
         close(fds[0]);
         stop(pid);
@@ -423,7 +430,77 @@ QString versus(const QString &baseline, double now, const QVector<double> &befor
         .arg(then > 0 ? now / then : 0, 0, 'f', 2);
 }
 
+// This bench's own executable, which is also the bare program.
+QByteArray selfPath()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? QByteArray(path, int(n)) : QByteArray();
+}
+
+// The screen's size as "WxH", read from the X server the bench was pointed at.
+QString screenSize()
+{
+    QProcess xdpyinfo;
+    xdpyinfo.start(QStringLiteral("xdpyinfo"), QStringList());
+    if (!xdpyinfo.waitForFinished(10000))
+        return QStringLiteral("(unknown size)");
+    const QList<QByteArray> lines = xdpyinfo.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray fields = line.simplified();
+        if (fields.startsWith("dimensions:"))
+            return QString::fromLatin1(fields.split(' ').value(1));
+    }
+    return QStringLiteral("(unknown size)");
+}
+
 } // namespace
+
+bool runPeak(int repetitions)
+{
+    const Baseline before = bench::baseline();
+    QList<QList<QByteArray>> programs = {{benchedProgram(), "/s"}, {selfPath(), "bare", "5", "shipped", "plain"}};
+    QStringList names = {QStringLiteral("/s"), QStringLiteral("bare")};
+    if (!before.program.isEmpty()) {
+        programs.append({before.program, "/s"});
+        names << QStringLiteral("/s ") + before.name;
+    }
+    QTemporaryDir cache;
+    if (!cache.isValid())
+        return false;
+    const QByteArray cacheDir = QFile::encodeName(cache.path());
+    const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
+    KeyPresser keys;
+    QVector<QVector<double>> peaks(programs.size());
+    // One unmeasured run of each fills the shader cache.
+    for (int k = 0; k < programs.size(); ++k)
+        launch(programs.at(k), tracer, k == 1 ? "bare" : "/s", cacheDir, keys, true);
+    for (int rep = 0; rep < repetitions; ++rep) {
+        for (int i = 0; i < programs.size(); ++i) {
+            const int k = (rep + i) % programs.size();
+            const Run run = launch(programs.at(k), tracer, k == 1 ? "bare" : "/s", cacheDir, keys, true);
+            if (run.peakMiB > 0)
+                peaks[k] << run.peakMiB;
+        }
+    }
+    if (peaks[0].isEmpty() || peaks[1].isEmpty()) {
+        printRow(QStringLiteral("Peak resident memory, /s on one monitor"), QStringLiteral("no complete run"), QString(),
+                 QStringLiteral("no data"));
+        return false;
+    }
+    QString value = QStringLiteral("%1 MiB; the bare program %2 MiB, /s/bare %3x")
+                        .arg(median(peaks[0]), 0, 'f', 1)
+                        .arg(median(peaks[1]), 0, 'f', 1)
+                        .arg(median(peaks[0]) / median(peaks[1]), 0, 'f', 2);
+    if (peaks.size() > 2 && !peaks[2].isEmpty())
+        value += QStringLiteral("; %1 %2 MiB, now/then %3x")
+                     .arg(names.at(2))
+                     .arg(median(peaks[2]), 0, 'f', 1)
+                     .arg(median(peaks[0]) / median(peaks[2]), 0, 'f', 2);
+    printRow(QStringLiteral("Peak resident memory, /s on one monitor of %1").arg(screenSize()),
+             value + QStringLiteral(" (median of %1 runs)").arg(repetitions));
+    return true;
+}
 
 bool runLaunch(int repetitions)
 {
@@ -433,6 +510,10 @@ bool runLaunch(int repetitions)
     QList<QByteArray> programs = {benchedProgram()};
     if (!before.program.isEmpty())
         programs << before.program;
+    // The least a program could do, started in turn with the others in /s: the bare program
+    // that opens one window and draws the shipped shaders without samples.
+    const int bare = programs.size();
+    programs << selfPath();
     const QByteArray tracer = NIVORA_BENCH_SWAPTRACE;
     KeyPresser keys;
     if (!keys.isValid())
@@ -450,26 +531,33 @@ bool runLaunch(int repetitions)
     for (const char *mode : {"/s", "/c"}) {
         const bool fullScreen = qstrcmp(mode, "/s") == 0;
         for (const bool warm : {false, true}) {
-            Samples samples[2];
+            Samples samples[3];
+            const int count = fullScreen ? programs.size() : bare;
+            const auto argvOf = [&](int k) {
+                return k == bare ? QList<QByteArray> {programs.at(k), "bare", "5", "shipped", "plain"}
+                                 : QList<QByteArray> {programs.at(k), QByteArray(mode)};
+            };
             // For the warm rows one unmeasured run fills each cache first.
             if (warm) {
-                for (int k = 0; k < programs.size(); ++k)
-                    launch(programs.at(k), tracer, mode, warmCaches.at(k), keys);
+                for (int k = 0; k < count; ++k)
+                    launch(argvOf(k), tracer, k == bare ? "bare" : mode, warmCaches.at(k), keys);
             }
             for (int rep = 0; rep < repetitions; ++rep) {
-                // In turn, the order alternating, so that a change of load falls on both.
-                for (int i = 0; i < programs.size(); ++i) {
-                    const int k = (rep + i) % programs.size();
+                // In turn, the order rotating, so that a change of load falls on all.
+                for (int i = 0; i < count; ++i) {
+                    const int k = (rep + i) % count;
                     const QByteArray cache =
                         warm ? warmCaches.at(k)
                              : QFile::encodeName(
                                    caches.filePath(QStringLiteral("cold-%1-%2-%3").arg(mode[1]).arg(k).arg(rep)));
-                    samples[k].add(launch(programs.at(k), tracer, mode, cache, keys), fullScreen);
+                    samples[k].add(launch(argvOf(k), tracer, k == bare ? "bare" : mode, cache, keys),
+                                   fullScreen && k != bare);
                 }
             }
 
             const Samples &now = samples[0];
-            const Samples &then = samples[1];
+            const Samples &then = samples[bare > 1 ? 1 : 2];
+            const Samples &least = samples[bare];
             const QString label = QStringLiteral("%1, %2 shader cache").arg(QString::fromLatin1(mode),
                                                                             warm ? QStringLiteral("warm") : QStringLiteral("cold"));
             if (now.startup.isEmpty()) {
@@ -487,7 +575,14 @@ bool runLaunch(int repetitions)
                               versus(baseline, first, then.startup, QStringLiteral("ms"))),
                      QStringLiteral("<= 300 ms + shaders = %1").arg(ms(300 + shaders)),
                      first <= 300 + shaders ? QStringLiteral("met") : QStringLiteral("MISSED"));
-            for (int k = 0; k < programs.size(); ++k) {
+            if (fullScreen && !least.startup.isEmpty()) {
+                const double bareFirst = median(least.startup);
+                const double bareShaders = median(least.compile) + median(least.link) + median(least.draw);
+                printRow(QStringLiteral("Start-up to first frame, bare program (one window, shipped shaders, no samples), ")
+                             + label,
+                         QStringLiteral("%1 (shaders %2); /s/bare %3x").arg(ms(bareFirst), ms(bareShaders)).arg(first / bareFirst, 0, 'f', 2));
+            }
+            for (int k = 0; k < count; ++k) {
                 if (samples[k].noFrame)
                     err << programs.at(k) << " " << label << ": " << samples[k].noFrame << " runs showed no frame\n";
             }

@@ -11,6 +11,12 @@ namespace bench {
 // also given as a ratio to it (named by NIVORA_BENCH_BASELINE_NAME).
 bool runLaunch(int repetitions);
 
+// Peak resident memory of the program in /s on the X server's one screen, against the bare
+// program (one window drawing the shipped shaders without samples) and any earlier build
+// (NIVORA_BENCH_BASELINE_PROGRAM), started in turn `repetitions` times each with a warm
+// shader cache, each read 2 s after its first frame. Prints one row.
+bool runPeak(int repetitions);
+
 } // namespace bench
 
 #endif

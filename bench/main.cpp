@@ -5,9 +5,11 @@
 //   nivora_bench memory [FRAMES]     resident memory over many frames
 //   nivora_bench idle [SECONDS]      processor time while the widgets are hidden or covered
 //   nivora_bench launch [REPS]       start-up, exit on a key press and peak memory of the program
+//   nivora_bench peak [REPS]         peak memory of /s on the screen against the bare program
 //   nivora_bench shader [--quick]    ms per frame: the shipped shaders against the reference shaders
 //   nivora_bench fps [REPS]          frames per second of /s against the bare reference program
-//   nivora_bench bare [SECONDS [shipped]]  the bare program itself (started by fps)
+//   nivora_bench bare [SECONDS [shipped [plain]]]  the bare program itself (started by fps and
+//                                    launch); plain: without samples
 //   nivora_bench rate [SECONDS [REPS]]  processor time and frames per second of /s --fps 40, 20, 10
 #include "app/qtapplication.h"
 #include "fpsbench.h"
@@ -27,6 +29,8 @@ int main(int argc, char **argv)
     const QByteArray argument = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     if (command == "launch")
         return bench::runLaunch(argument.isEmpty() ? 5 : argument.toInt()) ? 0 : 1;
+    if (command == "peak")
+        return bench::runPeak(argument.isEmpty() ? 3 : argument.toInt()) ? 0 : 1;
 
     QtApplication app(argc, argv);
     bool ok = false;
@@ -63,14 +67,16 @@ int main(int argc, char **argv)
     } else if (command == "fps") {
         ok = bench::runFps(argument.isEmpty() ? 3 : argument.toInt(), 4.0, 14.0);
     } else if (command == "bare") {
-        return bench::runBare(argument.isEmpty() ? 60 : argument.toInt(), argc > 3 && qstrcmp(argv[3], "shipped") == 0);
+        return bench::runBare(argument.isEmpty() ? 60 : argument.toInt(), argc > 3 && qstrcmp(argv[3], "shipped") == 0,
+                              argc > 4 && qstrcmp(argv[4], "plain") == 0 ? 0 : 4);
     } else if (command == "rate") {
         ok = bench::runRate(argument.isEmpty() ? 10 : argument.toInt(), 4, argc > 3 ? QByteArray(argv[3]).toInt() : 3);
     } else if (command == "idle") {
         ok = bench::runIdle(QSize(1920, 1080), argument.isEmpty() ? 5 : argument.toInt());
     } else {
         QTextStream(stderr) << "usage: nivora_bench frame [--quick] [--no-composed] [WxH...] | memory [FRAMES] | idle [SECONDS] | launch [REPS]"
-                                  " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped]] | rate [SECONDS [REPS]]\n";
+                                  " | peak [REPS]"
+                                  " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped [plain]]] | rate [SECONDS [REPS]]\n";
         return 2;
     }
     return ok ? 0 : 1;

@@ -84,10 +84,6 @@ public:
 
         probe.reset(new QOpenGLFramebufferObject(probeWidth, probeHeight));
 
-        glEnable(GL_MULTISAMPLE);
-        glEnable(GL_POLYGON_SMOOTH);
-        glEnable(GL_TEXTURE_2D);
-        glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
         ::glMatrixMode(GL_PROJECTION);
         ::glLoadIdentity();
         ::glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);

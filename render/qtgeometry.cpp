@@ -1,6 +1,7 @@
 #include "render/qtgeometry.h"
 
 #include <QOpenGLBuffer>
+#include <QOpenGLVertexArrayObject>
 #include <QOpenGLWidget>
 #include <QtGui/qopengl.h>
 
@@ -22,8 +23,8 @@ QtGeometry::QtGeometry(QOpenGLWidget *owner)
 {
     setObjectName(QStringLiteral("QtGeometry"));
     indexBuffer.reset(staticBuffer(QOpenGLBuffer::IndexBuffer));
-    texCoordBuffer.reset(staticBuffer(QOpenGLBuffer::VertexBuffer));
     vertexBuffer.reset(staticBuffer(QOpenGLBuffer::VertexBuffer));
+    arrays.reset(new QOpenGLVertexArrayObject);
 }
 
 QtGeometry::~QtGeometry()
@@ -31,41 +32,49 @@ QtGeometry::~QtGeometry()
     // The buffers are freed in the widget's context; this does nothing for a widget that
     // never initialised OpenGL, and then no buffer object exists either.
     widget->makeCurrent();
+    arrays.reset();
     vertexBuffer.reset();
-    texCoordBuffer.reset();
     indexBuffer.reset();
 }
 
 void QtGeometry::initialize()
 {
     indexBuffer->create();
-    texCoordBuffer->create();
     vertexBuffer->create();
     fillBuffers();
+    // The array's setup is recorded once; a driver without vertex array objects gets it at
+    // every draw instead.
+    if ((arrays->isCreated() || arrays->create()) && indexBuffer->isCreated() && vertexBuffer->isCreated()) {
+        arrays->bind();
+        bindArrays();
+        arrays->release();
+    }
+}
+
+void QtGeometry::bindArrays()
+{
+    vertexBuffer->bind();
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    indexBuffer->bind();
 }
 
 void QtGeometry::draw()
 {
     // Never draw from buffers that do not exist: without them the array pointers would be
     // taken as client memory addresses.
-    if (count <= 0 || !indexBuffer->isCreated() || !texCoordBuffer->isCreated() || !vertexBuffer->isCreated())
+    if (count <= 0 || !indexBuffer->isCreated() || !vertexBuffer->isCreated())
         return;
 
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-
-    texCoordBuffer->bind();
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    texCoordBuffer->release();
-
-    vertexBuffer->bind();
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    vertexBuffer->release();
-
-    indexBuffer->bind();
+    if (arrays->isCreated()) {
+        arrays->bind();
+        glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
+        arrays->release();
+        return;
+    }
+    bindArrays();
     glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, nullptr);
-    indexBuffer->release();
-
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    indexBuffer->release();
+    vertexBuffer->release();
 }

@@ -5,10 +5,13 @@
 #include <QScopedPointer>
 
 class QOpenGLBuffer;
+class QOpenGLVertexArrayObject;
 class QOpenGLWidget;
 
-// Geometry kept in three buffer objects (indices, texture coordinates, positions) and
-// drawn as a triangle strip through the client vertex arrays.
+// Geometry kept in two buffer objects (indices, positions) and drawn as a triangle strip
+// through the fixed-function vertex array, the one attribute the shaders read
+// (ftransform()). Where the driver has vertex array objects, one of them keeps that array's
+// setup, so that a frame binds it and draws.
 class QtGeometry : public QObject
 {
     Q_OBJECT
@@ -22,14 +25,19 @@ public:
     void draw();
 
 protected:
-    // Sets count and fills the three buffers, which exist when this is called.
+    // Sets count and fills the two buffers, which exist when this is called.
     virtual void fillBuffers() = 0;
 
     QOpenGLWidget *widget;
     qint32 count;
     QScopedPointer<QOpenGLBuffer> indexBuffer;
-    QScopedPointer<QOpenGLBuffer> texCoordBuffer;
     QScopedPointer<QOpenGLBuffer> vertexBuffer;
+
+private:
+    // Points the vertex array at the positions and binds the indices.
+    void bindArrays();
+
+    QScopedPointer<QOpenGLVertexArrayObject> arrays;
 };
 
 #endif

@@ -5,12 +5,6 @@
 
 namespace {
 
-struct TexCoord
-{
-    float s = 0.0f;
-    float t = 0.0f;
-};
-
 struct Position
 {
     float x = 0.0f;
@@ -18,7 +12,6 @@ struct Position
     float z = 0.0f;
 };
 
-static_assert(sizeof(TexCoord) == 8, "two packed floats");
 static_assert(sizeof(Position) == 12, "three packed floats");
 
 template <typename T>
@@ -49,13 +42,6 @@ void QtGeometrySquare::fillBuffers()
     upload(*indexBuffer, indices);
 
     // Drawn as a strip: triangles (0, 1, 2) and (2, 1, 3).
-    QVector<TexCoord> texCoords(count);
-    texCoords[0] = {0.0f, 1.0f};
-    texCoords[1] = {0.0f, 0.0f};
-    texCoords[2] = {1.0f, 1.0f};
-    texCoords[3] = {1.0f, 0.0f};
-    upload(*texCoordBuffer, texCoords);
-
     QVector<Position> positions(count);
     positions[0] = {-1.0f, -1.0f, 0.0f};
     positions[1] = {-1.0f, 1.0f, 0.0f};

@@ -12,7 +12,6 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSurfaceFormat>
 #include <QTimerEvent>
 #include <QVector2D>
 #include <QWindow>
@@ -49,9 +48,11 @@ QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
 {
     setObjectName(QStringLiteral("QtNivora"));
 
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(4);
-    setFormat(surfaceFormat);
+    // No samples: the picture is one square over the whole viewport, so every sample of a
+    // pixel is covered and takes the one colour its fragment shader run gives; the resolved
+    // 4-sample picture is this one pixel for pixel, at four times the framebuffer's memory
+    // and a resolve every frame. Only a driver told to shade every sample on its own
+    // (supersampling forced in its settings) would have drawn a softer picture with them.
     // Every frame covers every sample of the framebuffer, so Qt need not clear it first.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 
@@ -205,11 +206,6 @@ void QtNivora::initializeGL()
     QOpenGLWidget::initializeGL();
     initializeOpenGLFunctions();
 
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_POLYGON_SMOOTH);
-    glEnable(GL_TEXTURE_2D);
-    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
-
     // QOpenGLWidget initialises again, with a new context, when the widget moves to another
     // window. The program and the buffers of the old context are of no use in the new one
     // (drawing from them would read client memory at address 0), so they are made anew.
@@ -224,6 +220,7 @@ void QtNivora::initializeGL()
     if (clock == ownClock)
         ownClock->restart();
     loadProgram();
+    findUniforms();
     if (!black)
         square->initialize();
     setupProjection();
@@ -260,6 +257,18 @@ void QtNivora::loadProgram()
                       .arg(fallbackVertex, fallbackFragment, driverMessage(*program));
     }
     QtOpenGLShaderProgram::writeFailureLog(report);
+}
+
+void QtNivora::findUniforms()
+{
+    // A new program starts with every uniform at 0: what drawSky last set is forgotten.
+    uniforms = Uniforms();
+    if (black)
+        return;
+    uniforms.resolution = program->uniformLocation("iResolution");
+    uniforms.offset = program->uniformLocation("iOffset");
+    uniforms.noLightning = program->uniformLocation("iNoLightning");
+    uniforms.time = program->uniformLocation("iTime");
 }
 
 void QtNivora::setupProjection()
@@ -330,9 +339,22 @@ void QtNivora::drawSky(float time)
         pixels = QSizeF(skyWhole.size()) * ratio;
         offset = QPointF(skyPart.left() - skyWhole.left(), skyWhole.bottom() - skyPart.bottom()) * ratio;
     }
-    program->setUniformValue("iResolution", QVector2D(float(qRound(pixels.width())), float(qRound(pixels.height()))));
-    program->setUniformValue("iOffset", QVector2D(float(qRound(offset.x())), float(qRound(offset.y()))));
-    program->setUniformValue("iNoLightning", GLint(lightningOn ? 0 : 1));
-    program->setUniformValue("iTime", time);
+    // The program keeps a uniform's value from frame to frame, so only a change is set.
+    const QVector2D resolution(float(qRound(pixels.width())), float(qRound(pixels.height())));
+    const QVector2D corner(float(qRound(offset.x())), float(qRound(offset.y())));
+    const GLint noLightning = lightningOn ? 0 : 1;
+    if (resolution != uniforms.resolutionSet) {
+        program->setUniformValue(uniforms.resolution, resolution);
+        uniforms.resolutionSet = resolution;
+    }
+    if (corner != uniforms.offsetSet) {
+        program->setUniformValue(uniforms.offset, corner);
+        uniforms.offsetSet = corner;
+    }
+    if (noLightning != uniforms.noLightningSet) {
+        program->setUniformValue(uniforms.noLightning, noLightning);
+        uniforms.noLightningSet = noLightning;
+    }
+    program->setUniformValue(uniforms.time, time);
     square->draw();
 }

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QScopedPointer>
 #include <QSharedPointer>
+#include <QVector2D>
 
 class QtGeometrySquare;
 class SkyClock;
@@ -63,6 +64,8 @@ protected:
 
 private:
     void setupProjection();
+    // Looks up the uniforms' locations in the program just built.
+    void findUniforms();
     // Builds the program from the shipped pair, else from the reference pair, and sets
     // `black` when neither can be drawn; the failure log says what failed and what is
     // drawn instead.
@@ -93,6 +96,18 @@ private:
     QSharedPointer<SkyClock> clock; // the clock of "iTime": ownClock or a shared one
     QScopedPointer<QtGeometrySquare> square;
     QScopedPointer<QtOpenGLShaderProgram> program;
+    // The program's uniforms: where they are, and what drawSky last set (a program starts
+    // with all of them at 0).
+    struct Uniforms
+    {
+        int resolution = -1;
+        int offset = -1;
+        int noLightning = -1;
+        int time = -1;
+        QVector2D resolutionSet;
+        QVector2D offsetSet;
+        GLint noLightningSet = 0;
+    } uniforms;
 };
 
 #endif

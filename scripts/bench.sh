@@ -10,6 +10,9 @@
 # NIVORA_BENCH_ONLY=launch prints the start-up and exit rows alone (a few minutes).
 # NIVORA_BENCH_ONLY=rate prints the processor time and frames per second of /s at each frame
 # rate alone (about 10 minutes).
+# NIVORA_BENCH_ONLY=memory prints the peak memory of /s on one monitor of 1920x1080 and of
+# 3840x2160 alone (a few minutes).
+# NIVORA_BENCH_ONLY takes several parts too, separated by commas: launch,fps,memory.
 # NIVORA_BENCH_BASELINE=REV also builds the program as it was at that git revision and starts
 # it in turn with this one for the start-up, exit and frames-per-second rows, which then give
 # both and the ratio.
@@ -40,6 +43,8 @@ xvfb_start "$work/full" -screen 0 1920x1080x24 -dpi 96 -br
 full=$xvfb_display
 xvfb_start "$work/small" -screen 0 800x600x24 -dpi 96 -br
 small=$xvfb_display
+xvfb_start "$work/uhd" -screen 0 3840x2160x24 -dpi 96 -br
+uhd=$xvfb_display
 
 mkdir -m 700 "$work/runtime"
 mkdir -p "$work/config" "$work/cache"
@@ -58,6 +63,10 @@ if [ -n "${NIVORA_BENCH_BASELINE:-}" ]; then
 fi
 quick=${NIVORA_BENCH_QUICK:-0}
 only=${NIVORA_BENCH_ONLY:-}
+# Whether the part $1 is to run: all of them without NIVORA_BENCH_ONLY.
+wants() {
+  [ -z "$only" ] || [[ ",$only," == *",$1,"* ]]
+}
 renderer=$(DISPLAY="$wide" glxinfo -B 2>/dev/null | sed -n 's/^ *OpenGL renderer string: //p')
 glversion=$(DISPLAY="$wide" glxinfo -B 2>/dev/null | sed -n 's/^ *OpenGL version string: //p')
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
@@ -80,12 +89,12 @@ if [ -z "$only" ]; then
     DISPLAY="$wide" "$bench" idle 5
   fi
 fi
-if [ -z "$only" ] || [ "$only" = launch ]; then
+if wants launch; then
   [ -n "$only" ] && printf '%s\n%s\n' "| Figure | Measured (median) | Target | Verdict |" "|---|---|---|---|"
   DISPLAY="$full" "$bench" launch "$([ "$quick" = 1 ] && echo 2 || echo 5)"
   echo
 fi
-if [ -z "$only" ] || [ "$only" = shader ]; then
+if wants shader; then
   echo "Shader cost: mean ms per frame, from the draw until glFinish returns, shipped shaders against the"
   echo "reference shaders (resources/shader/reference), frame by frame in turn over 20 s of shader time"
   echo "in 25 ms steps; the processor-time ratio counts the rasteriser's threads."
@@ -99,7 +108,7 @@ if [ -z "$only" ] || [ "$only" = shader ]; then
   fi
   echo
 fi
-if [ -z "$only" ] || [ "$only" = fps ]; then
+if wants fps; then
   echo "Frames per second: the program in /s against the bare reference program (the reference shaders"
   echo "drawn straight into a full-screen window with 4 samples, as fast as it can) and against the same"
   echo "bare program drawing the shipped shaders, started in turn; frames whose shader time is 4 to 14 s."
@@ -111,7 +120,7 @@ if [ -z "$only" ] || [ "$only" = fps ]; then
   DISPLAY="$full" "$bench" fps "$reps"
   echo
 fi
-if [ -z "$only" ] || [ "$only" = rate ]; then
+if wants rate; then
   seconds=$([ "$quick" = 1 ] && echo 5 || echo 10)
   reps=$([ "$quick" = 1 ] && echo 1 || echo 3)
   echo "Frame rate: the program in /s --fps N, left 4 s after its first frame, then measured over"
@@ -123,6 +132,16 @@ if [ -z "$only" ] || [ "$only" = rate ]; then
   echo "|---|---|---|---|---|---|"
   DISPLAY="$small" "$bench" rate "$seconds" "$reps"
   DISPLAY="$full" "$bench" rate "$seconds" "$reps"
+  echo
+fi
+if wants memory; then
+  echo "Peak resident memory of one monitor: the program in /s, the bare program (one window, the shipped"
+  echo "shaders without samples) and any earlier build in turn, each read 2 s after its first frame."
+  echo
+  printf '%s\n%s\n' "| Figure | Measured (median) | Target | Verdict |" "|---|---|---|---|"
+  reps=$([ "$quick" = 1 ] && echo 2 || echo 3)
+  DISPLAY="$full" "$bench" peak "$reps"
+  DISPLAY="$uhd" "$bench" peak "$reps"
   echo
 fi
 echo "Load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -27,7 +27,6 @@ public:
 
     qint32 indexCount() const { return count; }
     QOpenGLBuffer &indices() { return *indexBuffer; }
-    QOpenGLBuffer &texCoords() { return *texCoordBuffer; }
     QOpenGLBuffer &positions() { return *vertexBuffer; }
 };
 
@@ -145,9 +144,8 @@ void tst_Geometry::constructedEmpty()
     QCOMPARE(square.parent(), &owner);
     QCOMPARE(square.indexCount(), 0);
     QCOMPARE(square.indices().type(), QOpenGLBuffer::IndexBuffer);
-    QCOMPARE(square.texCoords().type(), QOpenGLBuffer::VertexBuffer);
     QCOMPARE(square.positions().type(), QOpenGLBuffer::VertexBuffer);
-    for (QOpenGLBuffer *buffer : {&square.indices(), &square.texCoords(), &square.positions()}) {
+    for (QOpenGLBuffer *buffer : {&square.indices(), &square.positions()}) {
         QCOMPARE(buffer->usagePattern(), QOpenGLBuffer::StaticDraw);
         QVERIFY(!buffer->isCreated());
     }
@@ -159,10 +157,8 @@ void tst_Geometry::buffersHoldTheSquare()
     square.initialize();
     QCOMPARE(square.indexCount(), 4);
     QCOMPARE(contentOf(square.indices()), bytesOf<quint16>({0, 1, 2, 3}));
-    // (s, t): s = 0 at the left edge, t = 0 at the top.
-    QCOMPARE(contentOf(square.texCoords()), bytesOf<float>({0, 1, 0, 0, 1, 1, 1, 0}));
     QCOMPARE(contentOf(square.positions()), bytesOf<float>({-1, -1, 0, -1, 1, 0, 1, -1, 0, 1, 1, 0}));
-    for (QOpenGLBuffer *buffer : {&square.indices(), &square.texCoords(), &square.positions()})
+    for (QOpenGLBuffer *buffer : {&square.indices(), &square.positions()})
         QCOMPARE(usageOf(*buffer), GLint(GL_STATIC_DRAW));
 }
 
@@ -171,7 +167,7 @@ void tst_Geometry::secondInitializeUploadsAgain()
 {
     OpenSquare square(&owner);
     square.initialize();
-    const GLuint ids[3] = {square.indices().bufferId(), square.texCoords().bufferId(), square.positions().bufferId()};
+    const GLuint ids[2] = {square.indices().bufferId(), square.positions().bufferId()};
     const QByteArray positions = contentOf(square.positions());
     square.positions().bind();
     square.positions().write(0, QByteArray(48, '\x7f').constData(), 48);
@@ -180,8 +176,7 @@ void tst_Geometry::secondInitializeUploadsAgain()
 
     square.initialize();
     QCOMPARE(square.indices().bufferId(), ids[0]);
-    QCOMPARE(square.texCoords().bufferId(), ids[1]);
-    QCOMPARE(square.positions().bufferId(), ids[2]);
+    QCOMPARE(square.positions().bufferId(), ids[1]);
     QCOMPARE(contentOf(square.positions()), positions);
     QCOMPARE(square.indexCount(), 4);
 }
@@ -265,9 +260,9 @@ void tst_Geometry::destroyedInTheWidgetsContext()
         widget.makeCurrent();
         widgetContext = GlxPeek::current();
         square->initialize();
-        ids = {square->indices().bufferId(), square->texCoords().bufferId(), square->positions().bufferId()};
+        ids = {square->indices().bufferId(), square->positions().bufferId()};
         widget.doneCurrent();
-        QCOMPARE(widgetContext.buffersAmong(ids), 3);
+        QCOMPARE(widgetContext.buffersAmong(ids), 2);
     }
 
     // A context of the test's own, not shared with the widget's, whose buffers take the

@@ -1,6 +1,7 @@
 #include "nivoratest.h"
 #include "skyreference.h"
 
+#include "render/qtgeometry.h"
 #include "render/qtgeometrysquare.h"
 #include "render/qtnivora.h"
 #include "render/qtopenglshaderprogram.h"
@@ -12,7 +13,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
 #include <QOpenGLWidget>
+#include <QSurfaceFormat>
 #include <QVector2D>
 #include <QtTest>
 
@@ -276,6 +279,86 @@ const qint64 minute = 60 * 1000;
 const qint64 hour = 60 * minute;
 const qint64 day = 24 * hour;
 
+// The real widget with the sample count given, showing the picture at a time the test
+// chooses: after the widget's own paint, its program draws its square again with "iTime"
+// set to that time. Everything else is the widget's: its state, uniforms, framebuffer and,
+// with samples, Qt's resolve of them when the picture is read.
+class PinnedNivora : public QtNivora
+{
+public:
+    PinnedNivora(int samples, QSize size)
+        : QtNivora(nullptr, Qt::WindowFlags())
+    {
+        QSurfaceFormat wanted = format();
+        wanted.setSamples(samples);
+        setFormat(wanted);
+        resize(size);
+    }
+
+    // The picture at `ms` of the widget's clock, as 8-bit colour.
+    QImage pictureAt(qint64 ms)
+    {
+        time = shaderTime(ms);
+        return grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    int drawn = 0;
+
+protected:
+    void paintGL() override
+    {
+        QtNivora::paintGL();
+        auto *program = findChild<QOpenGLShaderProgram *>();
+        auto *square = findChild<QtGeometry *>();
+        if (!program || !square || !windowHandle()->isExposed())
+            return;
+        program->setUniformValue("iTime", time);
+        square->draw();
+        ++drawn;
+    }
+
+private:
+    float time = 0.0f;
+};
+
+// Empty when both pictures are the same pixel for pixel; otherwise how many pixels differ
+// and the first of them.
+QString imageDifference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
+    int changed = 0;
+    QPoint first;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (actual.pixel(x, y) == expected.pixel(x, y))
+                continue;
+            if (changed++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (changed == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ, the first at %2,%3: %4 against %5")
+        .arg(changed)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(actual.pixel(first) & 0xffffff, 6, 16, QLatin1Char('0'))
+        .arg(expected.pixel(first) & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// Both widgets on the screen, each having drawn a frame of its own.
+bool showPair(PinnedNivora &plain, PinnedNivora &sampled)
+{
+    plain.move(0, 0);
+    sampled.move(0, 0);
+    plain.show();
+    sampled.show();
+    if (!QTest::qWaitForWindowExposed(&plain) || !QTest::qWaitForWindowExposed(&sampled))
+        return false;
+    return QTest::qWaitFor([&] { return plain.drawn > 0 && sampled.drawn > 0; }, 20000);
+}
+
 class tst_Shader : public QObject
 {
     Q_OBJECT
@@ -311,6 +394,10 @@ private slots:
     void cloudsAfterLongRuns_data();
     void cloudsAfterLongRuns();
     void widgetPicture();
+    void samplesChangeNothing_data();
+    void samplesChangeNothing();
+    void samplesChangeNothingOverTime_data();
+    void samplesChangeNothingOverTime();
 
 private:
     void addTimeRows();
@@ -1049,6 +1136,52 @@ void tst_Shader::widgetPicture()
     const QString path = QDir::temp().filePath(QStringLiteral("nivora-sky.png"));
     QVERIFY(image.save(path));
     qInfo("picture of the widget: %s", qPrintable(path));
+}
+
+void tst_Shader::samplesChangeNothing_data()
+{
+    sameAsReferencePicture_data();
+}
+
+// The widget draws without samples because they change nothing: its one square covers every
+// sample of every pixel, and all of a pixel's samples take the colour of its one fragment.
+// The widget with 4 samples, resolved by Qt, shows the same picture pixel for pixel at the
+// same-picture test's times and sizes.
+void tst_Shader::samplesChangeNothing()
+{
+    QFETCH(QSize, size);
+    QFETCH(qint64, ms);
+    PinnedNivora plain(0, size);
+    PinnedNivora sampled(4, size);
+    QVERIFY(showPair(plain, sampled));
+    sampled.makeCurrent();
+    GLint samples = 0;
+    sampled.context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
+    sampled.doneCurrent();
+    QCOMPARE(samples, 4);
+    const QImage expected = sampled.pictureAt(ms);
+    QCOMPARE(expected.size(), size * sampled.devicePixelRatioF());
+    const QString difference = imageDifference(plain.pictureAt(ms), expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_Shader::samplesChangeNothingOverTime_data()
+{
+    sameAsReferenceOverTime_data();
+}
+
+// The same over the twenty seconds of the same-picture test, one frame per fifth.
+void tst_Shader::samplesChangeNothingOverTime()
+{
+    QFETCH(qint64, firstFifth);
+    PinnedNivora plain(0, QSize(160, 90));
+    PinnedNivora sampled(4, QSize(160, 90));
+    QVERIFY(showPair(plain, sampled));
+    for (qint64 k = firstFifth; k < firstFifth + 100; ++k) {
+        const qint64 ms = 200 * k + 100;
+        const QString difference = imageDifference(plain.pictureAt(ms), sampled.pictureAt(ms));
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(difference)));
+    }
 }
 
 NIVORA_TEST_MAIN(tst_Shader)
