@@ -40,6 +40,8 @@ MainWindow::MainWindow(QWidget *parent)
     setMouseTracking(true);
     setFrameRate(QtApplication::instance()->frameRate());
     setLightning(QtApplication::instance()->lightning());
+    // A slow driver draws the picture smaller rather than fewer frames of it.
+    setAdaptiveScale(true);
 }
 
 MainWindow::~MainWindow() = default;

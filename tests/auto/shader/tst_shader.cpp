@@ -4,7 +4,9 @@
 #include "render/qtgeometrysquare.h"
 #include "render/qtnivora.h"
 #include "render/qtopenglshaderprogram.h"
+#include "render/scaledframe.h"
 #include "render/shadertime.h"
+#include "ssim.h"
 
 #include <QOffscreenSurface>
 #include <QTemporaryDir>
@@ -51,6 +53,7 @@ public:
         if (context && context->makeCurrent(&surface)) {
             program.reset();
             square.reset();
+            scaled.reset();
             framebuffer.reset();
             context->doneCurrent();
         }
@@ -93,30 +96,72 @@ public:
         });
     }
 
+    // Drawn as the widget draws a scaled frame: at `scale` of `size` into the widget's
+    // smaller frame buffer, with "iResolution" that frame buffer's size, then scaled up over
+    // `size` by the widget's own code.
+    Picture renderScaled(QSize size, float time, double scale)
+    {
+        context->makeCurrent(&surface);
+        useFramebuffer(size);
+        clear(size);
+        if (!scaled)
+            scaled.reset(new ScaledFrame);
+        const QSize small(qRound(size.width() * scale), qRound(size.height() * scale));
+        scaled->begin(small);
+        setupProjection();
+        program->setUniformValue("iResolution", QVector2D(float(small.width()), float(small.height())));
+        program->setUniformValue("iTime", time);
+        square->draw();
+        scaled->end(framebuffer->handle(), size);
+        program->bind();
+        return readBack(size);
+    }
+
 private:
     template<typename SetUniforms>
     Picture draw(QSize size, float time, SetUniforms setUniforms)
     {
         context->makeCurrent(&surface);
+        useFramebuffer(size);
+        clear(size);
+        setupProjection();
+        setUniforms(*program);
+        program->setUniformValue("iTime", time);
+        square->draw();
+        return readBack(size);
+    }
+
+    void useFramebuffer(QSize size)
+    {
         if (!framebuffer || framebuffer->size() != size) {
             QOpenGLFramebufferObjectFormat fboFormat;
             fboFormat.setInternalTextureFormat(GL_RGBA32F);
             framebuffer.reset(new QOpenGLFramebufferObject(size, fboFormat));
         }
         framebuffer->bind();
+    }
+
+    void clear(QSize size)
+    {
         QOpenGLFunctions *gl = context->functions();
         gl->glViewport(0, 0, size.width(), size.height());
         gl->glClearColor(0.25f, 0.25f, 0.25f, 0.25f); // anything the square fails to cover stands out
         gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static void setupProjection()
+    {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        setUniforms(*program);
-        program->setUniformValue("iTime", time);
-        square->draw();
+    }
 
+    // The bound framebuffer's pixels; the framebuffer is released.
+    Picture readBack(QSize size)
+    {
+        QOpenGLFunctions *gl = context->functions();
         Picture picture;
         picture.width = size.width();
         picture.height = size.height();
@@ -132,6 +177,7 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
     std::unique_ptr<QtGeometrySquare> square;
     std::unique_ptr<QtOpenGLShaderProgram> program;
+    std::unique_ptr<ScaledFrame> scaled;
 };
 
 // QCOMPARE takes two floats as equal within a relative tolerance, and anything below 1e-5 as
@@ -217,6 +263,14 @@ float fragmentY(int y, int height)
     return 2.0f * (float(y) + 0.5f) / float(height) - 1.0f;
 }
 
+// A moment of the animation on the widget's clock, and whether the reference draws a bolt then.
+struct PictureTime
+{
+    QByteArray name;
+    qint64 ms;
+    bool bolt;
+};
+
 class tst_Shader : public QObject
 {
     Q_OBJECT
@@ -247,9 +301,12 @@ private slots:
     void partOfWholePicture();
     void lightningSwitch_data();
     void lightningSwitch();
+    void scaledUpPicture_data();
+    void scaledUpPicture();
     void widgetPicture();
 
 private:
+    QVector<PictureTime> pictureTimes();
     void addTimeRows();
     QVector<int> fifths(bool withBolt, int wanted);
     bool referenceHasBolt(qint64 ms);
@@ -623,23 +680,13 @@ bool tst_Shader::referenceCoreInView(qint64 fifth)
     return false;
 }
 
-void tst_Shader::sameAsReferencePicture_data()
+// The times of the same-picture test, all chosen on the reference: two fifths whose bolt
+// crosses the view, one without a bolt, a change of fifth from a bolt in view to none (the
+// last millisecond before it and the first after), and a bolt and a quiet fifth past 2^24 ms,
+// where the clock advances in steps of 2 ms. Seven of them when all were found.
+QVector<PictureTime> tst_Shader::pictureTimes()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<qint64>("ms"); // the widget's clock, turned into "iTime" as it does
-    QTest::addColumn<bool>("bolt");
-
-    // The times, all chosen on the reference: two fifths whose bolt crosses the view, one
-    // without a bolt, a change of fifth from a bolt in view to none (the last millisecond
-    // before it and the first after), and a bolt and a quiet fifth past 2^24 ms, where the
-    // clock advances in steps of 2 ms.
-    struct Time
-    {
-        QByteArray name;
-        qint64 ms;
-        bool bolt;
-    };
-    QVector<Time> times;
+    QVector<PictureTime> times;
     qint64 boundary = -1;
     for (qint64 k = 0; k < 200 && (times.size() < 2 || boundary < 0); ++k) {
         if (!referenceCoreInView(k))
@@ -649,8 +696,8 @@ void tst_Shader::sameAsReferencePicture_data()
         if (boundary < 0 && !referenceHasBolt(200 * (k + 1) + 100))
             boundary = 200 * (k + 1);
     }
-    QCOMPARE(times.size(), 2);
-    QVERIFY(boundary > 0);
+    if (times.size() < 2 || boundary <= 0)
+        return times;
     times.append({"last ms of a bolt", boundary - 1, true});
     times.append({"first ms after it", boundary + 1, false});
     for (qint64 k = 0; k < 100; ++k) {
@@ -671,6 +718,15 @@ void tst_Shader::sameAsReferencePicture_data()
             lateQuiet = true;
         }
     }
+    return times;
+}
+
+void tst_Shader::sameAsReferencePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("ms"); // the widget's clock, turned into "iTime" as it does
+    QTest::addColumn<bool>("bolt");
+    const QVector<PictureTime> times = pictureTimes();
     QCOMPARE(times.size(), 7);
 
     const QVector<QPair<QByteArray, QSize>> views = {
@@ -680,7 +736,7 @@ void tst_Shader::sameAsReferencePicture_data()
         {"full HD", QSize(1920, 1080)},
     };
     for (const auto &view : views) {
-        for (const Time &time : qAsConst(times)) {
+        for (const PictureTime &time : times) {
             QTest::addRow("%s %dx%d, %s, %lld ms", view.first.constData(), view.second.width(), view.second.height(),
                           time.name.constData(), time.ms)
                 << view.second << time.ms << time.bolt;
@@ -893,6 +949,53 @@ void tst_Shader::lightningSwitch()
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(difference)));
     }
     QVERIFY2(bolts >= 25, qPrintable(QStringLiteral("%1 fifths with a bolt").arg(bolts)));
+}
+
+void tst_Shader::scaledUpPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<double>("scale");
+    const QVector<PictureTime> times = pictureTimes();
+    QCOMPARE(times.size(), 7);
+    const QVector<QPair<QByteArray, QSize>> views = {
+        {"odd height", QSize(321, 181)},
+        {"full HD", QSize(1920, 1080)},
+    };
+    for (const auto &view : views) {
+        for (const PictureTime &time : times) {
+            for (const double scale : {0.875, 0.75, 0.625, 0.5}) {
+                QTest::addRow("%s %dx%d, %s, %lld ms, scale %g", view.first.constData(), view.second.width(),
+                              view.second.height(), time.name.constData(), time.ms, scale)
+                    << view.second << time.ms << scale;
+            }
+        }
+    }
+}
+
+// The picture a slow driver gets, drawn at each scale the widget may choose and scaled up by
+// the widget's own code, against the picture at full size at the same moment: the same sky,
+// softer. A picture scaled up without filtering, shifted or not covering the view falls below
+// the floor.
+void tst_Shader::scaledUpPicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(qint64, ms);
+    QFETCH(double, scale);
+    const float time = shaderTime(ms);
+    const Picture full = renderer.render(size, time);
+    const Picture scaled = renderer.renderScaled(size, time, scale);
+    const auto brightness = [](const Picture &picture) {
+        QVector<float> values(picture.width * picture.height);
+        for (int i = 0; i < values.size(); ++i) {
+            const float *pixel = picture.rgba.constData() + 4 * i;
+            values[i] = std::clamp(luminance(pixel[0], pixel[1], pixel[2]), 0.0f, 1.0f);
+        }
+        return values;
+    };
+    const double similarity = ssim(brightness(scaled), brightness(full), size.width(), size.height());
+    qInfo("SSIM %.4f", similarity);
+    QVERIFY2(similarity >= scaledSkyFloor, qPrintable(QStringLiteral("SSIM %1").arg(similarity, 0, 'f', 4)));
 }
 
 // The real widget on screen, saved for a human to look at.
