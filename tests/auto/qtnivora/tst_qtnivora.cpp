@@ -857,6 +857,9 @@ void tst_QtNivora::scaledPictureFillsWidget()
     widget.setSkyArea(whole, part);
     widget.forceRenderScale(scale);
     QCOMPARE(widget.renderScale(), scale);
+    // The frame's moment is the widget's clock: without the bolt, whose thin core softens
+    // most (tests/auto/shader judges it at chosen times), every moment is alike.
+    widget.setLightning(false);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QTRY_VERIFY(drawn(widget) >= 1);
@@ -890,7 +893,6 @@ void tst_QtNivora::scaledPictureFillsWidget()
                                   QRect(0, 0, 1, pixels.height()), QRect(pixels.width() - 1, 0, 1, pixels.height())};
     for (const QRect &edge : edges) {
         const double difference = meanDifference(brightness(shown, edge), brightness(expected, edge));
-        qInfo("edge %d,%d %dx%d: %.4f, overall %.4f", edge.x(), edge.y(), edge.width(), edge.height(), difference, overall);
         QVERIFY2(difference <= 2.0 * overall + 2.0 / 255.0,
                  qPrintable(QStringLiteral("edge at %1,%2: mean difference %3, the whole picture's %4")
                                 .arg(edge.x()).arg(edge.y()).arg(difference).arg(overall)));
