@@ -57,7 +57,7 @@ public:
     // at full size, pixel for pixel.
     void setAdaptiveScale(bool adaptive);
     bool adaptiveScale() const;
-    // The scale per axis at which the picture is drawn now: 1 at full size, down to 0.5.
+    // The scale per axis of the current frames: 1 at full size, down to 0.5.
     qreal renderScale() const;
     // Draws at `scale` (0.5 to 1) from the next frame on, whatever the frames cost, until a
     // scale of 0 gives the choice back; for tests, which need a scaled picture at will.
