@@ -5,6 +5,7 @@
 #include "render/openglcheck.h"
 #include "render/qtgeometrysquare.h"
 #include "render/qtopenglshaderprogram.h"
+#include "render/scaledframe.h"
 #include "render/shadertime.h"
 #include "render/skyclock.h"
 
@@ -63,6 +64,9 @@ QtNivora::QtNivora(QWidget *parent, Qt::WindowFlags flags)
 
     if (platform::DisplayPower *power = platform::DisplayPower::instance())
         connect(power, &platform::DisplayPower::changed, this, [this] { followDisplays(); });
+    // Emitted once the window's buffer swap has returned: the whole frame's work is done.
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] { measureFrame(); });
+    scaler.setInterval(platform::frameInterval(framesPerSecond));
 }
 
 QtNivora::~QtNivora()
@@ -106,6 +110,7 @@ QSize QtNivora::inchBox(const QWidget *widget)
 void QtNivora::setFrameRate(int rate)
 {
     framesPerSecond = qBound(platform::lowestFrameRate, rate, platform::highestFrameRate);
+    scaler.setInterval(platform::frameInterval(framesPerSecond));
     // A running timer takes the new interval at once.
     if (repaintTimer.isActive()) {
         repaintTimer.stop();
@@ -156,6 +161,29 @@ void QtNivora::setDark(bool isDark)
 bool QtNivora::isDark() const
 {
     return dark;
+}
+
+void QtNivora::setAdaptiveScale(bool on)
+{
+    adaptive = on;
+}
+
+bool QtNivora::adaptiveScale() const
+{
+    return adaptive;
+}
+
+qreal QtNivora::renderScale() const
+{
+    if (forcedScale > 0.0)
+        return forcedScale;
+    return adaptive ? scaler.scale() : 1.0;
+}
+
+void QtNivora::forceRenderScale(qreal scale)
+{
+    forcedScale = scale > 0.0 ? qBound(FrameScaler::lowestScale, scale, 1.0) : 0.0;
+    update();
 }
 
 void QtNivora::showEvent(QShowEvent *event)
@@ -212,6 +240,7 @@ void QtNivora::initializeGL()
     if (initialized) {
         program.reset(new QtOpenGLShaderProgram(this));
         square.reset(new QtGeometrySquare(this));
+        scaledFrame.reset();
     }
     initialized = true;
 
@@ -306,7 +335,38 @@ void QtNivora::paintGL()
         return;
     }
 
+    const qreal scale = renderScale();
+    frameStart.start();
+    if (scale < 1.0)
+        drawScaled(scale);
+    else
+        drawSkyNow();
+}
+
+void QtNivora::drawScaled(qreal scale)
+{
+    // The same rounding as drawSky's, so that the picture fills the frame buffer exactly.
+    const QSizeF full = QSizeF(size()) * devicePixelRatioF();
+    const QSize pixels(qRound(full.width() * scale), qRound(full.height() * scale));
+    if (!scaledFrame)
+        scaledFrame.reset(new ScaledFrame);
+    scaledFrame->begin(pixels);
+    drawScale = scale;
     drawSkyNow();
+    drawScale = 1.0;
+    scaledFrame->end(defaultFramebufferObject(), QSize(qRound(full.width()), qRound(full.height())));
+    // The next frame's uniforms go to the sky's program again.
+    program->bind();
+}
+
+void QtNivora::measureFrame()
+{
+    if (!frameStart.isValid())
+        return;
+    // A forced scale is not the scaler's: what it costs says nothing about the scaler's own.
+    if (adaptive && forcedScale <= 0.0)
+        scaler.addFrame(double(frameStart.nsecsElapsed()) / 1e6);
+    frameStart.invalidate();
 }
 
 void QtNivora::drawSkyNow()
@@ -331,8 +391,8 @@ void QtNivora::drawSky(float time)
     // The framebuffer's size in device pixels, which is what gl_FragCoord counts: with a
     // device pixel ratio of 1 this is width() x height(). A part of a larger picture gives
     // the whole one's size, and its own corner within it (gl_FragCoord counts from the
-    // bottom).
-    const qreal ratio = devicePixelRatioF();
+    // bottom). A scaled frame scales all three alike.
+    const qreal ratio = devicePixelRatioF() * drawScale;
     QSizeF pixels = QSizeF(size()) * ratio;
     QPointF offset;
     if (!skyWhole.isNull()) {

@@ -9,16 +9,20 @@
 #include <QSharedPointer>
 #include <QVector2D>
 
+#include "render/framescaler.h"
+
 class QtGeometrySquare;
 class SkyClock;
 class QtOpenGLShaderProgram;
+class ScaledFrame;
 
 // The OpenGL widget that shows the animated sky: a square over the whole viewport,
 // coloured by the fragment shader, repainted at its frame rate (40 a second, every 25 ms,
 // unless told otherwise) while it is shown and some display is on. A driver that refuses
 // the shipped shaders gets the fallback pair, which draws the same picture more slowly; one
 // that refuses both, or has no shaders at all, gets a black widget, cleared when it is
-// painted and not woken by the timer.
+// painted and not woken by the timer. With an adaptive scale, a widget whose frames cannot
+// keep the cadence draws its picture smaller and scales it up (FrameScaler chooses how much).
 class QtNivora : public QOpenGLWidget, public QOpenGLFunctions
 {
     Q_OBJECT
@@ -51,6 +55,16 @@ public:
     // is first shown.
     void setDark(bool dark);
     bool isDark() const;
+    // Whether the picture is drawn smaller, down to half the width and height, when frames
+    // at full size cannot keep the frame rate. Off by default: the picture is always drawn
+    // at full size, pixel for pixel.
+    void setAdaptiveScale(bool adaptive);
+    bool adaptiveScale() const;
+    // The scale per axis of the current frames: 1 at full size, down to 0.5.
+    qreal renderScale() const;
+    // Draws at `scale` (0.5 to 1) from the next frame on, whatever the frames cost, until a
+    // scale of 0 gives the choice back; for tests, which need a scaled picture at will.
+    void forceRenderScale(qreal scale);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -78,6 +92,10 @@ private:
     // One picture of the sky at `time` over the current viewport: the uniforms, then the
     // square.
     void drawSky(float time);
+    // The picture drawn at `scale` into a smaller frame buffer, scaled up over the widget.
+    void drawScaled(qreal scale);
+    // Gives the scaler the cost of the frame just swapped: from its paint's start to now.
+    void measureFrame();
 
     // One repaint timer, running from a show to the next hide, but not while every display
     // is off.
@@ -108,6 +126,12 @@ private:
         QVector2D offsetSet;
         GLint noLightningSet = 0;
     } uniforms;
+    bool adaptive = false;
+    qreal forcedScale = 0.0; // 0: the scaler's choice
+    qreal drawScale = 1.0;   // of the frame being drawn, which drawSky's sizes follow
+    FrameScaler scaler;
+    QElapsedTimer frameStart; // valid from a paint that drew the sky to its swap
+    QScopedPointer<ScaledFrame> scaledFrame; // made when first needed, in this context
 };
 
 #endif

@@ -40,6 +40,8 @@ MainWindow::MainWindow(QWidget *parent)
     setMouseTracking(true);
     QtApplication::instance()->followDrawingFrameRate(this, [this](int rate) { setFrameRate(rate); });
     setLightning(QtApplication::instance()->lightning());
+    // A slow driver draws the picture smaller rather than fewer frames of it.
+    setAdaptiveScale(true);
 }
 
 MainWindow::~MainWindow() = default;

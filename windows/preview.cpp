@@ -39,6 +39,8 @@ Preview::Preview(quintptr hostWindow, QWidget *parent)
     resize(ownSize(hostSize, devicePixelRatioF()));
     QtApplication::instance()->followDrawingFrameRate(this, [this](int rate) { setFrameRate(rate); });
     setLightning(QtApplication::instance()->lightning());
+    // A slow driver draws the picture smaller rather than fewer frames of it.
+    setAdaptiveScale(true);
     followMonitorChoice();
 
     // A handle that is no window gets nothing on screen: the preview still "shows", so

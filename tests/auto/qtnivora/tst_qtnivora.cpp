@@ -1,5 +1,6 @@
 #include "nivoratest.h"
 #include "samplesdrawn.h"
+#include "ssim.h"
 
 #include "platform/displaypower.h"
 #include "render/qtgeometry.h"
@@ -146,6 +147,84 @@ QVector<double> paintRates(const QVector<CountingNivora *> &widgets, int millise
     for (int i = 0; i < widgets.size(); ++i)
         rates << (widgets.at(i)->paints - started.at(i)) / seconds;
     return rates;
+}
+
+// Fills the widget's framebuffer with a colour the picture never has, so that whatever the
+// next paint leaves uncovered shows.
+void fillMagenta(QtNivora &widget)
+{
+    widget.makeCurrent();
+    widget.context()->functions()->glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    widget.context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+    widget.doneCurrent();
+}
+
+// A frame painted for the grab, as RGB32. The picture's alpha is 0. Where the framebuffer
+// keeps alpha (Windows' pixel formats) the grab is a premultiplied image with alpha 0, and
+// converting it would black out the colours; what is compared is the colour channels as the
+// framebuffer holds them. A null image when it has alpha all the same.
+QImage grabbedColours(QtNivora &widget)
+{
+    QImage grabbed = widget.grabFramebuffer();
+    switch (grabbed.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        grabbed.reinterpretAsFormat(QImage::Format_RGB32);
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        grabbed.reinterpretAsFormat(QImage::Format_RGBX8888);
+        break;
+    default:
+        break;
+    }
+    if (grabbed.hasAlphaChannel())
+        return QImage();
+    return grabbed.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture the widget's own program and square draw at full size, `pixels` large, with
+// these uniforms: RGBA bytes, rows from the top.
+QImage fullPicture(QtNivora &widget, QSize pixels, QVector2D resolution, QVector2D offset, float time)
+{
+    widget.makeCurrent();
+    QOpenGLFunctions *gl = widget.context()->functions();
+    QOpenGLFramebufferObject framebuffer(pixels);
+    framebuffer.bind();
+    gl->glViewport(0, 0, pixels.width(), pixels.height());
+    auto *program = widget.findChild<QOpenGLShaderProgram *>();
+    program->bind();
+    program->setUniformValue("iResolution", resolution);
+    program->setUniformValue("iOffset", offset);
+    program->setUniformValue("iTime", time);
+    widget.findChild<QtGeometry *>()->draw();
+    QImage picture(pixels, QImage::Format_RGBA8888);
+    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
+    framebuffer.release();
+    widget.doneCurrent();
+    return picture.mirrored().convertToFormat(QImage::Format_RGB32);
+}
+
+// Luminance from 0 to 1 of a rectangle of an RGB32 picture, row after row.
+QVector<float> brightness(const QImage &picture, const QRect &area)
+{
+    QVector<float> values;
+    values.reserve(area.width() * area.height());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            values << luminance(qRed(pixel) / 255.0f, qGreen(pixel) / 255.0f, qBlue(pixel) / 255.0f);
+        }
+    }
+    return values;
+}
+
+double meanDifference(const QVector<float> &a, const QVector<float> &b)
+{
+    double sum = 0.0;
+    for (int i = 0; i < a.size(); ++i)
+        sum += std::fabs(a.at(i) - b.at(i));
+    return a.isEmpty() ? 0.0 : sum / a.size();
 }
 
 quint32 bitsOf(float value)
@@ -297,6 +376,8 @@ private slots:
     void timeCountsFromOpenGlStart();
     void resizeSetsViewportAndProjection();
     void pictureFillsFramebuffer();
+    void scaledPictureFillsWidget_data();
+    void scaledPictureFillsWidget();
     void refusedShaders_data();
     void refusedShaders();
     void movedToAnotherWindow();
@@ -795,57 +876,97 @@ void tst_QtNivora::pictureFillsFramebuffer()
     // Qt does not clear the framebuffer before a paint: every frame covers every sample. A
     // colour the picture never has, left in the framebuffer, must not survive the next paint.
     QCOMPARE(widget.updateBehavior(), QOpenGLWidget::PartialUpdate);
-    widget.makeCurrent();
-    widget.context()->functions()->glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
-    widget.context()->functions()->glClear(GL_COLOR_BUFFER_BIT);
-    widget.doneCurrent();
-
-    // The picture's alpha is 0. Where the framebuffer keeps alpha (Windows' pixel formats)
-    // the grab is a premultiplied image with alpha 0, and converting it would black out
-    // the colours; what is compared is the colour channels as the framebuffer holds them.
-    QImage grabbed = widget.grabFramebuffer();
-    switch (grabbed.format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        grabbed.reinterpretAsFormat(QImage::Format_RGB32);
-        break;
-    case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        grabbed.reinterpretAsFormat(QImage::Format_RGBX8888);
-        break;
-    default:
-        break;
-    }
-    QVERIFY2(!grabbed.hasAlphaChannel(), qPrintable(QStringLiteral("image format %1").arg(int(grabbed.format()))));
-    const QImage shown = grabbed.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(widget.renderScale(), 1.0);
+    fillMagenta(widget);
+    const QImage shown = grabbedColours(widget);
+    QVERIFY(!shown.isNull());
     const float time = uniformValue(widget, "iTime", 1).at(0); // of the frame just grabbed
     const QSize pixels = widget.size() * requestedRatio();
     QCOMPARE(shown.size(), pixels);
 
-    widget.makeCurrent();
-    QOpenGLFunctions *gl = widget.context()->functions();
-    QOpenGLFramebufferObject framebuffer(pixels);
-    QVERIFY(framebuffer.bind());
-    gl->glViewport(0, 0, pixels.width(), pixels.height());
-    auto *program = widget.findChild<QOpenGLShaderProgram *>();
-    program->setUniformValue("iResolution", QVector2D(float(pixels.width()), float(pixels.height())));
-    program->setUniformValue("iTime", time);
-    widget.findChild<QtGeometry *>()->draw();
-    QVector<uchar> expected(4 * pixels.width() * pixels.height());
-    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, expected.data());
-    framebuffer.release();
-    widget.doneCurrent();
-
+    const QImage expected = fullPicture(widget, pixels, QVector2D(float(pixels.width()), float(pixels.height())), QVector2D(), time);
     int largest = 0;
     for (int y = 0; y < pixels.height(); ++y) {
-        const uchar *row = expected.constData() + 4 * pixels.width() * (pixels.height() - 1 - y); // GL rows go up
         for (int x = 0; x < pixels.width(); ++x) {
             const QRgb pixel = shown.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(pixel) - row[4 * x]), std::abs(qGreen(pixel) - row[4 * x + 1]),
-                                std::abs(qBlue(pixel) - row[4 * x + 2])});
+            const QRgb want = expected.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(pixel) - qRed(want)), std::abs(qGreen(pixel) - qGreen(want)),
+                                std::abs(qBlue(pixel) - qBlue(want))});
         }
     }
     QVERIFY2(largest <= 2, qPrintable(QStringLiteral("largest difference %1").arg(largest)));
+}
+
+void tst_QtNivora::scaledPictureFillsWidget_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("whole"); // null: the widget's own picture
+    QTest::addColumn<QRect>("part");
+    QTest::addColumn<QPoint>("offset"); // of the part's bottom-left corner, upwards
+    const QRect own(0, 0, 333, 201);
+    const QRect desk(0, 0, 720, 300);
+    const QRect right(400, 0, 320, 240);
+    for (const double scale : {0.75, 0.5}) {
+        QTest::addRow("own picture, odd size, scale %g", scale) << scale << QRect() << own << QPoint();
+        QTest::addRow("right part of a desk, scale %g", scale) << scale << desk << right << QPoint(400, 60);
+    }
+}
+
+// At a scale below 1 the shader draws a smaller picture (its "iResolution" and "iOffset" that
+// frame buffer's) and the widget scales it up over all of itself: the same sky as at full
+// size, at the same moment, with no edge left uncovered or dark and no part shifted.
+void tst_QtNivora::scaledPictureFillsWidget()
+{
+    QFETCH(double, scale);
+    QFETCH(QRect, whole);
+    QFETCH(QRect, part);
+    QFETCH(QPoint, offset);
+    CountingNivora widget;
+    QVERIFY(!widget.adaptiveScale());
+    widget.resize(part.size());
+    widget.setSkyArea(whole, part);
+    widget.forceRenderScale(scale);
+    QCOMPARE(widget.renderScale(), scale);
+    // The frame's moment is the widget's clock: without the bolt, whose thin core softens
+    // most (tests/auto/shader judges it at chosen times), every moment is alike.
+    widget.setLightning(false);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(drawn(widget) >= 1);
+
+    fillMagenta(widget);
+    const QImage shown = grabbedColours(widget);
+    QVERIFY(!shown.isNull());
+    const float time = uniformValue(widget, "iTime", 1).at(0);
+    const qreal ratio = requestedRatio();
+    const QSize pixels = part.size() * ratio;
+    QCOMPARE(shown.size(), pixels);
+    const QSizeF wholePixels = QSizeF(whole.isNull() ? part.size() : whole.size()) * ratio;
+    const QVector<float> drawnResolution = uniformValue(widget, "iResolution", 2);
+    QCOMPARE(drawnResolution, (QVector<float>{float(qRound(wholePixels.width() * scale)), float(qRound(wholePixels.height() * scale))}));
+    QCOMPARE(uniformValue(widget, "iOffset", 2), (QVector<float>{float(qRound(offset.x() * ratio * scale)), float(qRound(offset.y() * ratio * scale))}));
+
+    const QImage expected = fullPicture(widget, pixels, QVector2D(float(wholePixels.width()), float(wholePixels.height())),
+                                        QVector2D(float(offset.x() * ratio), float(offset.y() * ratio)), time);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
+            QVERIFY2(shown.pixel(x, y) != qRgb(255, 0, 255), qPrintable(QStringLiteral("uncovered at %1,%2").arg(x).arg(y)));
+    }
+    const QRect all(QPoint(), pixels);
+    const double similarity = ssim(brightness(shown, all), brightness(expected, all), pixels.width(), pixels.height());
+    qInfo("SSIM %.4f", similarity);
+    QVERIFY2(similarity >= scaledSkyFloor, qPrintable(QStringLiteral("SSIM %1").arg(similarity, 0, 'f', 4)));
+    // Each edge line differs from the full picture's by no more than the picture as a whole
+    // does, give or take: a dark or shifted edge would stand out.
+    const double overall = meanDifference(brightness(shown, all), brightness(expected, all));
+    const QVector<QRect> edges = {QRect(0, 0, pixels.width(), 1), QRect(0, pixels.height() - 1, pixels.width(), 1),
+                                  QRect(0, 0, 1, pixels.height()), QRect(pixels.width() - 1, 0, 1, pixels.height())};
+    for (const QRect &edge : edges) {
+        const double difference = meanDifference(brightness(shown, edge), brightness(expected, edge));
+        QVERIFY2(difference <= 2.0 * overall + 2.0 / 255.0,
+                 qPrintable(QStringLiteral("edge at %1,%2: mean difference %3, the whole picture's %4")
+                                .arg(edge.x()).arg(edge.y()).arg(difference).arg(overall)));
+    }
 }
 
 void tst_QtNivora::refusedShaders_data()

@@ -5,8 +5,10 @@
 #include "render/qtgeometrysquare.h"
 #include "render/qtnivora.h"
 #include "render/qtopenglshaderprogram.h"
+#include "render/scaledframe.h"
 #include "render/shadertime.h"
 #include "render/skyclock.h"
+#include "ssim.h"
 
 #include <QOffscreenSurface>
 #include <QTemporaryDir>
@@ -55,6 +57,7 @@ public:
         if (context && context->makeCurrent(&surface)) {
             program.reset();
             square.reset();
+            scaled.reset();
             framebuffer.reset();
             context->doneCurrent();
         }
@@ -97,30 +100,72 @@ public:
         });
     }
 
+    // Drawn as the widget draws a scaled frame: at `scale` of `size` into the widget's
+    // smaller frame buffer, with "iResolution" that frame buffer's size, then scaled up over
+    // `size` by the widget's own code.
+    Picture renderScaled(QSize size, float time, double scale)
+    {
+        context->makeCurrent(&surface);
+        useFramebuffer(size);
+        clear(size);
+        if (!scaled)
+            scaled.reset(new ScaledFrame);
+        const QSize small(qRound(size.width() * scale), qRound(size.height() * scale));
+        scaled->begin(small);
+        setupProjection();
+        program->setUniformValue("iResolution", QVector2D(float(small.width()), float(small.height())));
+        program->setUniformValue("iTime", time);
+        square->draw();
+        scaled->end(framebuffer->handle(), size);
+        program->bind();
+        return readBack(size);
+    }
+
 private:
     template<typename SetUniforms>
     Picture draw(QSize size, float time, SetUniforms setUniforms)
     {
         context->makeCurrent(&surface);
+        useFramebuffer(size);
+        clear(size);
+        setupProjection();
+        setUniforms(*program);
+        program->setUniformValue("iTime", time);
+        square->draw();
+        return readBack(size);
+    }
+
+    void useFramebuffer(QSize size)
+    {
         if (!framebuffer || framebuffer->size() != size) {
             QOpenGLFramebufferObjectFormat fboFormat;
             fboFormat.setInternalTextureFormat(GL_RGBA32F);
             framebuffer.reset(new QOpenGLFramebufferObject(size, fboFormat));
         }
         framebuffer->bind();
+    }
+
+    void clear(QSize size)
+    {
         QOpenGLFunctions *gl = context->functions();
         gl->glViewport(0, 0, size.width(), size.height());
         gl->glClearColor(0.25f, 0.25f, 0.25f, 0.25f); // anything the square fails to cover stands out
         gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static void setupProjection()
+    {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        setUniforms(*program);
-        program->setUniformValue("iTime", time);
-        square->draw();
+    }
 
+    // The bound framebuffer's pixels; the framebuffer is released.
+    Picture readBack(QSize size)
+    {
+        QOpenGLFunctions *gl = context->functions();
         Picture picture;
         picture.width = size.width();
         picture.height = size.height();
@@ -136,6 +181,7 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
     std::unique_ptr<QtGeometrySquare> square;
     std::unique_ptr<QtOpenGLShaderProgram> program;
+    std::unique_ptr<ScaledFrame> scaled;
 };
 
 // QCOMPARE takes two floats as equal within a relative tolerance, and anything below 1e-5 as
@@ -359,6 +405,14 @@ bool showPair(PinnedNivora &plain, PinnedNivora &sampled)
     return QTest::qWaitFor([&] { return plain.drawn > 0 && sampled.drawn > 0; }, 20000);
 }
 
+// A moment of the animation on the widget's clock, and whether the reference draws a bolt then.
+struct PictureTime
+{
+    QByteArray name;
+    qint64 ms;
+    bool bolt;
+};
+
 class tst_Shader : public QObject
 {
     Q_OBJECT
@@ -393,6 +447,8 @@ private slots:
     void boltShareAfterLongRuns();
     void cloudsAfterLongRuns_data();
     void cloudsAfterLongRuns();
+    void scaledUpPicture_data();
+    void scaledUpPicture();
     void widgetPicture();
     void samplesChangeNothing_data();
     void samplesChangeNothing();
@@ -400,6 +456,7 @@ private slots:
     void samplesChangeNothingOverTime();
 
 private:
+    QVector<PictureTime> pictureTimes();
     void addTimeRows();
     void addLongRunRows();
     double boltShare(qint64 watched);
@@ -776,23 +833,13 @@ bool tst_Shader::referenceCoreInView(qint64 fifth)
     return false;
 }
 
-void tst_Shader::sameAsReferencePicture_data()
+// The times of the same-picture test, all chosen on the reference: two fifths whose bolt
+// crosses the view, one without a bolt, a change of fifth from a bolt in view to none (the
+// last millisecond before it and the first after), and a bolt and a quiet fifth past 2^24 ms,
+// where the clock advances in steps of 2 ms. Seven of them when all were found.
+QVector<PictureTime> tst_Shader::pictureTimes()
 {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<qint64>("ms"); // the widget's clock, turned into "iTime" as it does
-    QTest::addColumn<bool>("bolt");
-
-    // The times, all chosen on the reference: two fifths whose bolt crosses the view, one
-    // without a bolt, a change of fifth from a bolt in view to none (the last millisecond
-    // before it and the first after), and a bolt and a quiet fifth past 2^24 ms, where the
-    // clock advances in steps of 2 ms.
-    struct Time
-    {
-        QByteArray name;
-        qint64 ms;
-        bool bolt;
-    };
-    QVector<Time> times;
+    QVector<PictureTime> times;
     qint64 boundary = -1;
     for (qint64 k = 0; k < 200 && (times.size() < 2 || boundary < 0); ++k) {
         if (!referenceCoreInView(k))
@@ -802,8 +849,8 @@ void tst_Shader::sameAsReferencePicture_data()
         if (boundary < 0 && !referenceHasBolt(200 * (k + 1) + 100))
             boundary = 200 * (k + 1);
     }
-    QCOMPARE(times.size(), 2);
-    QVERIFY(boundary > 0);
+    if (times.size() < 2 || boundary <= 0)
+        return times;
     times.append({"last ms of a bolt", boundary - 1, true});
     times.append({"first ms after it", boundary + 1, false});
     for (qint64 k = 0; k < 100; ++k) {
@@ -824,6 +871,15 @@ void tst_Shader::sameAsReferencePicture_data()
             lateQuiet = true;
         }
     }
+    return times;
+}
+
+void tst_Shader::sameAsReferencePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("ms"); // the widget's clock, turned into "iTime" as it does
+    QTest::addColumn<bool>("bolt");
+    const QVector<PictureTime> times = pictureTimes();
     QCOMPARE(times.size(), 7);
 
     const QVector<QPair<QByteArray, QSize>> views = {
@@ -833,7 +889,7 @@ void tst_Shader::sameAsReferencePicture_data()
         {"full HD", QSize(1920, 1080)},
     };
     for (const auto &view : views) {
-        for (const Time &time : qAsConst(times)) {
+        for (const PictureTime &time : times) {
             QTest::addRow("%s %dx%d, %s, %lld ms", view.first.constData(), view.second.width(), view.second.height(),
                           time.name.constData(), time.ms)
                 << view.second << time.ms << time.bolt;
@@ -1121,6 +1177,51 @@ void tst_Shader::cloudsAfterLongRuns()
         QVERIFY2(std::fabs(later.spread - start.spread) <= 0.25 * start.spread, "spread");
         QVERIFY2(std::fabs(later.detail - start.detail) <= 0.1 * start.detail, "finest detail");
     }
+void tst_Shader::scaledUpPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<double>("scale");
+    const QVector<PictureTime> times = pictureTimes();
+    QCOMPARE(times.size(), 7);
+    const QVector<QPair<QByteArray, QSize>> views = {
+        {"odd height", QSize(321, 181)},
+        {"full HD", QSize(1920, 1080)},
+    };
+    for (const auto &view : views) {
+        for (const PictureTime &time : times) {
+            for (const double scale : {0.875, 0.75, 0.625, 0.5}) {
+                QTest::addRow("%s %dx%d, %s, %lld ms, scale %g", view.first.constData(), view.second.width(),
+                              view.second.height(), time.name.constData(), time.ms, scale)
+                    << view.second << time.ms << scale;
+            }
+        }
+    }
+}
+
+// The picture a slow driver gets, drawn at each scale the widget may choose and scaled up by
+// the widget's own code, against the picture at full size at the same moment: the same sky,
+// softer. A picture scaled up without filtering, shifted or not covering the view falls below
+// the floor.
+void tst_Shader::scaledUpPicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(qint64, ms);
+    QFETCH(double, scale);
+    const float time = shaderTime(ms);
+    const Picture full = renderer.render(size, time);
+    const Picture scaled = renderer.renderScaled(size, time, scale);
+    const auto brightness = [](const Picture &picture) {
+        QVector<float> values(picture.width * picture.height);
+        for (int i = 0; i < values.size(); ++i) {
+            const float *pixel = picture.rgba.constData() + 4 * i;
+            values[i] = std::clamp(luminance(pixel[0], pixel[1], pixel[2]), 0.0f, 1.0f);
+        }
+        return values;
+    };
+    const double similarity = ssim(brightness(scaled), brightness(full), size.width(), size.height());
+    qInfo("SSIM %.4f", similarity);
+    QVERIFY2(similarity >= scaledSkyFloor, qPrintable(QStringLiteral("SSIM %1").arg(similarity, 0, 'f', 4)));
 }
 
 // The real widget on screen, saved for a human to look at.
