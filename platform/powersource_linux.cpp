@@ -25,9 +25,9 @@ class UPowerListener : public QObject
     Q_OBJECT
 
 public:
-    UPowerListener(std::function<void(bool)> report, QObject *parent)
+    UPowerListener(std::function<void(bool)> reportTo, QObject *parent)
         : QObject(parent)
-        , report(std::move(report))
+        , report(std::move(reportTo))
     {
     }
 

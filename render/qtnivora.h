@@ -2,6 +2,7 @@
 #define NIVORA_RENDER_QTNIVORA_H
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QRect>

@@ -354,12 +354,12 @@ protected:
     void paintGL() override
     {
         QtNivora::paintGL();
-        auto *program = findChild<QOpenGLShaderProgram *>();
-        auto *square = findChild<QtGeometry *>();
-        if (!program || !square || !windowHandle()->isExposed())
+        auto *shaders = findChild<QOpenGLShaderProgram *>();
+        auto *quad = findChild<QtGeometry *>();
+        if (!shaders || !quad || !windowHandle()->isExposed())
             return;
-        program->setUniformValue("iTime", time);
-        square->draw();
+        shaders->setUniformValue("iTime", time);
+        quad->draw();
         ++drawn;
     }
 
@@ -1177,6 +1177,8 @@ void tst_Shader::cloudsAfterLongRuns()
         QVERIFY2(std::fabs(later.spread - start.spread) <= 0.25 * start.spread, "spread");
         QVERIFY2(std::fabs(later.detail - start.detail) <= 0.1 * start.detail, "finest detail");
     }
+}
+
 void tst_Shader::scaledUpPicture_data()
 {
     QTest::addColumn<QSize>("size");
