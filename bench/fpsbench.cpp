@@ -30,6 +30,7 @@ namespace {
 struct Frames
 {
     QString scale; // the scale the program's render widget settled at, read before it ended
+    QSize resolution; // the last size the program gave its picture ("iResolution")
     QVector<qint64> swapNs;
     QVector<double> seconds;
 };
@@ -68,6 +69,8 @@ Frames record(const QList<QByteArray> &argv, const QByteArray &tracer, const QBy
         while ((end = pending.indexOf('\n')) >= 0) {
             const QList<QByteArray> fields = pending.left(end).split(' ');
             pending.remove(0, end + 1);
+            if (fields.size() == 3 && fields.at(0) == "resolution")
+                frames.resolution = QSize(fields.at(1).toInt(), fields.at(2).toInt());
             if (fields.size() != 2)
                 continue;
             frames.swapNs << fields.at(0).toLongLong();
@@ -76,7 +79,7 @@ Frames record(const QList<QByteArray> &argv, const QByteArray &tracer, const QBy
         }
     }
     close(fds[0]);
-    frames.scale = settledScale(pid);
+    frames.scale = settledScale(frames.resolution, QGuiApplication::primaryScreen()->size());
     kill(pid, SIGTERM);
     for (int waited = 0; waited < 1000; ++waited) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)

@@ -2,12 +2,16 @@
 
 namespace bench {
 
-QString settledScale(qint64 pid)
+QString settledScale(const QSize &resolution, const QSize &screen)
 {
-    // The program draws every frame at full size and has no scale to tell; this is the one
-    // place to read it once it has.
-    Q_UNUSED(pid)
-    return QStringLiteral("n/a");
+    if (resolution.isEmpty() || screen.isEmpty())
+        return QStringLiteral("n/a");
+    return QStringLiteral("%1 (%2x%3 of %4x%5)")
+        .arg(double(resolution.width()) / screen.width(), 0, 'f', 3)
+        .arg(resolution.width())
+        .arg(resolution.height())
+        .arg(screen.width())
+        .arg(screen.height());
 }
 
 } // namespace bench

@@ -22,6 +22,12 @@
 //
 // The shader time is the last single float given to glUniform1f or glUniform1fv before the
 // square's glDrawElements: "iTime" is the one single-float uniform the square's program has.
+// Whenever a pair of floats, both above 0, goes to glUniform2f or glUniform2fv (the program
+// gives "iResolution" only when it changes) it also writes
+//
+//   resolution <width> <height>
+//
+// so that the size the picture is drawn at shows its scale.
 // Only the OpenGL entry points are wrapped; nothing of the window system is included.
 #include <dlfcn.h>
 #include <time.h>
@@ -42,11 +48,15 @@ using ShaderCall = void (*)(unsigned int);
 using DrawElements = void (*)(unsigned int, int, unsigned int, const void *);
 using Uniform1f = void (*)(int, float);
 using Uniform1fv = void (*)(int, int, const float *);
+using Uniform2f = void (*)(int, float, float);
+using Uniform2fv = void (*)(int, int, const float *);
 
 ShaderCall realCompileShader = nullptr;
 ShaderCall realLinkProgram = nullptr;
 Uniform1f realUniform1f = nullptr;
 Uniform1fv realUniform1fv = nullptr;
+Uniform2f realUniform2f = nullptr;
+Uniform2fv realUniform2fv = nullptr;
 float lastUniform1f = -1;
 float drawnTime = -1;
 int framesFd = -2; // -2: not read from the environment yet; -1: none
@@ -94,6 +104,32 @@ void uniform1fv(int location, int count, const float *values)
     realUniform1fv(location, count, values);
 }
 
+int framesDescriptor();
+
+void noteResolution(float width, float height)
+{
+    if (width <= 0 || height <= 0 || framesDescriptor() < 0)
+        return;
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "resolution %.0f %.0f\n", static_cast<double>(width),
+                                static_cast<double>(height));
+    if (n > 0 && write(framesFd, line, static_cast<size_t>(n)) < 0)
+        framesFd = -1;
+}
+
+void uniform2f(int location, float x, float y)
+{
+    noteResolution(x, y);
+    realUniform2f(location, x, y);
+}
+
+void uniform2fv(int location, int count, const float *values)
+{
+    if (count == 1 && values)
+        noteResolution(values[0], values[1]);
+    realUniform2fv(location, count, values);
+}
+
 int framesDescriptor()
 {
     if (framesFd == -2) {
@@ -125,6 +161,14 @@ Function wrap(const unsigned char *name, Function real)
     if (!std::strcmp(text, "glUniform1fv") || !std::strcmp(text, "glUniform1fvARB")) {
         realUniform1fv = reinterpret_cast<Uniform1fv>(real);
         return reinterpret_cast<Function>(&uniform1fv);
+    }
+    if (!std::strcmp(text, "glUniform2f") || !std::strcmp(text, "glUniform2fARB")) {
+        realUniform2f = reinterpret_cast<Uniform2f>(real);
+        return reinterpret_cast<Function>(&uniform2f);
+    }
+    if (!std::strcmp(text, "glUniform2fv") || !std::strcmp(text, "glUniform2fvARB")) {
+        realUniform2fv = reinterpret_cast<Uniform2fv>(real);
+        return reinterpret_cast<Function>(&uniform2fv);
     }
     return real;
 }
