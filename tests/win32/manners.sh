@@ -3,7 +3,8 @@
 #   - /s ends with 0 when another program takes the foreground (WM_ACTIVATEAPP with FALSE),
 #     and does not while "Manual close" is on;
 #   - a click on the dialog's check box is in the registry after a logoff ends the process
-#     (WM_QUERYENDSESSION, WM_ENDSESSION, then the process ended at once);
+#     (WM_QUERYENDSESSION, WM_ENDSESSION, then the process ended at once), and after a
+#     forced one (the process ended without a message);
 #   - /p with a handle that is no window ends at once with 1 and one line saying why.
 # The other program and the logoff are played by nivora_sessionhelper.exe
 # (tests/win32/sessionhelper.cpp).
@@ -123,8 +124,10 @@ deactivation_with_manual_close() {
   clear_settings
 }
 
-# /c, a click on the check box (space: it has the focus), then a logoff.
+# logoff_keeps_click [forced]: /c, a click on the check box (space: it has the focus), then
+# a logoff, or a forced one.
 logoff_keeps_click() {
+  local how=${1:-}
   clear_settings
   start /c
   if ! wait_until 60 dialog_shown; then
@@ -137,14 +140,14 @@ logoff_keeps_click() {
   press space
   sleep 1
   local said
-  said=$(wine "$helper" endsession Nivora.scr 2>/dev/null | tr -d '\r' | paste -sd' ')
+  said=$(wine "$helper" endsession Nivora.scr ${how:+"$how"} 2>/dev/null | tr -d '\r' | paste -sd' ')
   wait_exit 30 "$pid"
   local value
   value=$(stored_option)
   if [ "$value" = "REG_SZ true" ]; then
-    pass "/c: the click is in the registry after a logoff ($said)"
+    pass "/c: the click is in the registry after a ${how:+$how }logoff ($said)"
   else
-    fail "/c: after a click and a logoff ($said) the registry holds '${value:-nothing}'"
+    fail "/c: after a click and a ${how:+$how }logoff ($said) the registry holds '${value:-nothing}'"
   fi
   clear_settings
 }
@@ -167,6 +170,7 @@ no_host_ends() {
 deactivation_ends
 deactivation_with_manual_close
 logoff_keeps_click
+logoff_keeps_click forced
 no_host_ends 0
 no_host_ends abc
 no_host_ends 4294967296

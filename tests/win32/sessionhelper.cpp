@@ -6,13 +6,14 @@
 //       Another program taking the foreground: creates a visible top-level window, makes it
 //       the foreground window, prints foreground=1 when it is (0 when not), and keeps it
 //       for HOLD_MS with its message loop running. Exit code 0 when it took the foreground.
-//   nivora_sessionhelper endsession EXE_NAME
+//   nivora_sessionhelper endsession EXE_NAME [forced]
 //       A logoff, as Windows ends a program in it: sends WM_QUERYENDSESSION and then
 //       WM_ENDSESSION (TRUE), both with ENDSESSION_LOGOFF, to every top-level window of the
 //       process whose file is EXE_NAME (waiting up to 5 s for each answer), and ends the
 //       process at once afterwards, as the system may as soon as the last WM_ENDSESSION has
-//       been answered. Prints windows=<how many got the messages> and ended=1 when the
-//       process was ended. Exit code 0 when a window got them and the process was ended.
+//       been answered. With "forced", as a forced logoff or shutdown does, the process is
+//       ended without any message. Prints windows=<how many top-level windows it has> and
+//       ended=1 when the process was ended. Exit code 0 when it had a window and was ended.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -99,17 +100,21 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM data)
     return TRUE;
 }
 
-int endSessionMode(const char *exeName)
+int endSessionMode(const char *exeName, bool forced)
 {
     WindowSearch search = {processOf(exeName), {}};
     if (!search.process)
         return 1;
     EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
     DWORD_PTR answer = 0;
-    for (HWND window : search.windows)
-        SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
-    for (HWND window : search.windows)
-        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+    for (HWND window : search.windows) {
+        if (!forced)
+            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+    }
+    for (HWND window : search.windows) {
+        if (!forced)
+            SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+    }
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, search.process);
     const bool ended = process && TerminateProcess(process, 0) && WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
     if (process)
@@ -125,7 +130,9 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "activate") == 0)
         return activateMode(DWORD(std::strtoul(argv[2], nullptr, 10)));
     if (argc == 3 && std::strcmp(argv[1], "endsession") == 0)
-        return endSessionMode(argv[2]);
-    std::fprintf(stderr, "usage: %s activate HOLD_MS | endsession EXE_NAME\n", argv[0]);
+        return endSessionMode(argv[2], false);
+    if (argc == 4 && std::strcmp(argv[1], "endsession") == 0 && std::strcmp(argv[3], "forced") == 0)
+        return endSessionMode(argv[2], true);
+    std::fprintf(stderr, "usage: %s activate HOLD_MS | endsession EXE_NAME [forced]\n", argv[0]);
     return 64;
 }
