@@ -41,13 +41,11 @@ bool rejectBadOption(int argc, char **argv)
     return true;
 }
 
-// Why the preview has nowhere to draw, or an empty string when its host window is there:
-// the reason the command line gives, else the handle that names no window, as written.
-QString hostProblem(const platform::CommandLine &commandLine, const QStringList &arguments)
+// A preview whose handle names no window: that handle, as written, and why; an empty
+// string in every other case.
+QString missingHost(const platform::CommandLine &commandLine, const QStringList &arguments)
 {
-    if (commandLine.mode != platform::Mode::Preview || !commandLine.problem.isEmpty())
-        return commandLine.problem;
-    if (platform::isHostWindow(commandLine.host))
+    if (commandLine.mode != platform::Mode::Preview || platform::isHostWindow(commandLine.host))
         return QString();
     // The Windows form: "/p HANDLE", the handle second.
     const QString source = !commandLine.hostSource.isEmpty() || arguments.size() < 3
@@ -63,11 +61,12 @@ bool rejectUnusableSurroundings(int argc, char **argv)
 {
     const QStringList arguments = argumentList(argc, argv);
     const platform::CommandLine commandLine = platform::readCommandLine(arguments);
+    // What the command line alone tells first; the window is looked for on the display.
     QString problem = commandLine.mode == platform::Mode::Preview ? commandLine.problem : QString();
     if (problem.isEmpty())
         problem = platform::displayProblem(arguments);
     if (problem.isEmpty())
-        problem = hostProblem(commandLine, arguments);
+        problem = missingHost(commandLine, arguments);
     if (problem.isEmpty())
         return false;
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
