@@ -467,10 +467,11 @@ void tst_Hostile::settingsFile()
 }
 
 // The configuration dialog: the check box (which has the focus) is switched off with the
-// space key, then the dialog is closed, which writes the option. Where the file can be
-// written the change is kept; where it cannot, the change is lost, quietly. That there was a
-// change to lose is seen on the screen: the check box, switched off, on and off again, shows
-// a new picture each time, and the same one when off.
+// space key, then the dialog is closed; the option is written at each press and at the
+// close. Where the file can be written the change is kept; where it cannot, the change is
+// lost (and said on standard error, which tst_Program::failedSaveIsSaid checks). That there
+// was a change to lose is seen on the screen: the check box, switched off, on and off
+// again, shows a new picture each time, and the same one when off.
 void tst_Hostile::settingChangeInUnwritableDirectory_data()
 {
     QTest::addColumn<bool>("writable");
