@@ -4,6 +4,7 @@
 #include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
 #include "platform/dialogowner.h"
+#include "platform/displaycheck.h"
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
 #include "platform/quitsignal.h"
@@ -19,20 +20,6 @@
 
 namespace {
 
-// An X11 host that named no usable window hears why, on one line of standard error; the
-// preview then ends by itself, as one with a bogus handle does.
-void reportUnusableHost(const platform::CommandLine &commandLine)
-{
-    QString problem = commandLine.problem;
-    if (problem.isEmpty() && !commandLine.hostSource.isEmpty() && !platform::isHostWindow(commandLine.host))
-        problem = QStringLiteral("%1: no such window").arg(commandLine.hostSource);
-    if (problem.isEmpty())
-        return;
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
-    std::fflush(stderr);
-}
-
 QStringList argumentList(int argc, char **argv)
 {
     QStringList arguments;
@@ -46,6 +33,40 @@ QStringList argumentList(int argc, char **argv)
 bool rejectBadOption(int argc, char **argv)
 {
     const QString problem = platform::readCommandLine(argumentList(argc, argv)).badOption;
+    if (problem.isEmpty())
+        return false;
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+    std::fflush(stderr);
+    return true;
+}
+
+// A preview whose handle names no window: that handle, as written, and why; an empty
+// string in every other case.
+QString missingHost(const platform::CommandLine &commandLine, const QStringList &arguments)
+{
+    if (commandLine.mode != platform::Mode::Preview || platform::isHostWindow(commandLine.host))
+        return QString();
+    // The Windows form: "/p HANDLE", the handle second.
+    const QString source = !commandLine.hostSource.isEmpty() || arguments.size() < 3
+        ? commandLine.hostSource
+        : QStringLiteral("%1 %2").arg(arguments.at(1), arguments.at(2));
+    return QStringLiteral("%1: no such window").arg(source);
+}
+
+// Surroundings the program cannot run in: no display to open, or a preview without its
+// host window. Said on one line of standard error before the application object exists,
+// so that no window is made and no shader compiled; the program then ends with exit code 1.
+bool rejectUnusableSurroundings(int argc, char **argv)
+{
+    const QStringList arguments = argumentList(argc, argv);
+    const platform::CommandLine commandLine = platform::readCommandLine(arguments);
+    // What the command line alone tells first; the window is looked for on the display.
+    QString problem = commandLine.mode == platform::Mode::Preview ? commandLine.problem : QString();
+    if (problem.isEmpty())
+        problem = platform::displayProblem(arguments);
+    if (problem.isEmpty())
+        problem = missingHost(commandLine, arguments);
     if (problem.isEmpty())
         return false;
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
@@ -82,6 +103,8 @@ int main(int argc, char **argv)
         return 0;
     if (rejectBadOption(argc, argv))
         return 2;
+    if (rejectUnusableSurroundings(argc, argv))
+        return 1;
     QtApplication application(argc, argv);
     platform::quitOnTerminationRequest();
     platform::endWithDisplayServer();
@@ -89,7 +112,6 @@ int main(int argc, char **argv)
     {
         const platform::CommandLine commandLine = platform::readCommandLine(QCoreApplication::arguments());
         application.setRunChoices(commandLine.choices);
-        reportUnusableHost(commandLine);
         // Before the first window: an OpenGL without shaders gets black raster windows.
         openglcheck::keepWidgetsRasterWithoutShaders();
         QScopedPointer<QtScreenCover> screens;

@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <cstdio>
+
 namespace {
 
 const char manualCloseKey[] = "ManualClose";
@@ -162,6 +164,14 @@ void QtApplication::saveSettings()
                        platform::switchText(stored.lightning.value_or(platform::defaultLightning)));
     settings->setValue(QLatin1String(frameRateKey),
                        QString::number(stored.frameRate.value_or(platform::defaultFrameRate)));
+    settings->sync();
+    // The user would otherwise never learn that the choice is lost: one line on standard
+    // error, the way the program reports what stops it.
+    if (settings->status() != QSettings::NoError) {
+        std::fprintf(stderr, "%s: cannot save the settings in %s\n", qPrintable(applicationBaseName()),
+                     qPrintable(QDir::toNativeSeparators(settings->fileName())));
+        std::fflush(stderr);
+    }
 }
 
 QtApplication *QtApplication::instance()

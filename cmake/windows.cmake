@@ -47,4 +47,7 @@ endfunction()
 if(NIVORA_BUILD_TESTS)
   add_executable(nivora_hosthelper ${PROJECT_SOURCE_DIR}/tests/win32/hosthelper.cpp)
   target_link_libraries(nivora_hosthelper PRIVATE user32 gdi32 advapi32 version)
+  # Another program and the logoff, for tests/win32/manners.sh.
+  add_executable(nivora_sessionhelper ${PROJECT_SOURCE_DIR}/tests/win32/sessionhelper.cpp)
+  target_link_libraries(nivora_sessionhelper PRIVATE user32 gdi32)
 endif()

@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QStyle>
 
 namespace {
@@ -25,6 +26,13 @@ const char musicUrl[] = "https://www.youtube.com/watch?v=v2AC41dglnM";
 
 // The frame rates offered, fastest first; a stored rate between them is offered too.
 const int offeredFrameRates[] = {40, 30, 20, 10};
+
+// Every choice is stored as soon as it is made: a session that ends (logoff, shutdown) may
+// end the process before the dialog is ever destroyed.
+void save()
+{
+    QtApplication::instance()->saveSettings();
+}
 
 } // namespace
 
@@ -71,6 +79,10 @@ QtDialogSetting::QtDialogSetting(QWidget *parent)
     layout->addRow(tr("Frame rate:"), frameRate);
     layout->addRow(music);
     layout->addRow(buttons);
+
+    // Windows asks before the session ends (WM_QUERYENDSESSION; Qt's commit-data request)
+    // and ends the process soon after: everything is written then as well.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [] { save(); });
 }
 
 QtDialogSetting::~QtDialogSetting()
@@ -109,7 +121,10 @@ QCheckBox *QtDialogSetting::makeManualClose()
     box->setChecked(QtApplication::instance()->manualClose());
     // clicked, not toggled: only the user's click or key press changes the option.
     connect(box, &QAbstractButton::clicked, this,
-            [](bool checked) { QtApplication::instance()->setManualClose(checked); });
+            [](bool checked) {
+                QtApplication::instance()->setManualClose(checked);
+                save();
+            });
     return box;
 }
 
@@ -125,6 +140,7 @@ QComboBox *QtDialogSetting::makeMonitors()
     // preview stays one picture of its own whatever the monitors do.
     connect(box, QOverload<int>::of(&QComboBox::activated), this, [box](int index) {
         QtApplication::instance()->setMonitors(platform::Monitors(box->itemData(index).toInt()));
+        save();
     });
     return box;
 }
@@ -136,6 +152,7 @@ QCheckBox *QtDialogSetting::makeLightning(QtNivora *sky)
     box->setChecked(QtApplication::instance()->lightning());
     connect(box, &QAbstractButton::clicked, this, [sky](bool checked) {
         QtApplication::instance()->setLightning(checked);
+        save();
         if (sky)
             sky->setLightning(checked);
     });
@@ -164,6 +181,7 @@ QComboBox *QtDialogSetting::makeFrameRate(QtNivora *sky)
     connect(box, QOverload<int>::of(&QComboBox::activated), this, [box, sky](int index) {
         const int rate = box->itemData(index).toInt();
         QtApplication::instance()->setFrameRate(rate);
+        save();
         if (sky)
             sky->setFrameRate(QtApplication::instance()->drawingFrameRate());
     });

@@ -10,7 +10,8 @@ class QtNivora;
 // The window of configuration mode: a live preview, the manual-close check box, the choices
 // of the sky (monitors, lightning, frame rate), a link to a tune, "About..." and Close. Each
 // choice the user makes is in force at once, and the preview shows the lightning and frame
-// rate chosen; everything is saved when the dialog is destroyed.
+// rate chosen; everything is saved at every change, when the session ends and when the
+// dialog is destroyed.
 class QtDialogSetting : public QtDialog
 {
     Q_OBJECT

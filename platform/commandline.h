@@ -50,7 +50,7 @@ struct CommandLine
     // ("--window-id 0x1a00007", "XSCREENSAVER_WINDOW=0x1a00007"); empty otherwise.
     QString hostSource;
     // When an X11 host's arguments named no usable window: why, as one line for the user;
-    // empty otherwise. The preview then ends by itself, as with a bogus /p handle.
+    // empty otherwise. The program then ends at once, as with a /p handle that is no window.
     QString problem;
     // Configuration mode: the window the dialog belongs to, as the Windows settings page
     // names its own with /c:HANDLE (the handle read as hostHandle reads the preview's); 0

@@ -1,6 +1,7 @@
 #include "windows/mainwindow.h"
 
 #include "app/qtapplication.h"
+#include "platform/deactivation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,6 +43,12 @@ MainWindow::MainWindow(QWidget *parent)
     setLightning(QtApplication::instance()->lightning());
     // A slow driver draws the picture smaller rather than fewer frames of it.
     setAdaptiveScale(true);
+    // Another program taking the activation (Windows) ends the program as a key does: its
+    // top-most windows would otherwise hide what the user types into that program.
+    platform::onDeactivation(this, [] {
+        if (!manualClose())
+            end();
+    });
 }
 
 MainWindow::~MainWindow() = default;

@@ -7,8 +7,9 @@ class QKeyEvent;
 class QMouseEvent;
 
 // The window of full-screen mode, one per screen (QtScreenCover keeps them): stays on top,
-// hides the pointer and ends the program at the first touch of keyboard or mouse unless the
-// manual-close option is on, hiding every full-screen window before anything else.
+// hides the pointer and ends the program at the first touch of keyboard or mouse, or when
+// another program takes the activation (Windows), unless the manual-close option is on,
+// hiding every full-screen window before anything else.
 class MainWindow : public QtNivora
 {
     Q_OBJECT

@@ -9,12 +9,14 @@
 #     INSTALL.txt (CRLF, names the registry value);
 #   - end to end with the archive's Nivora.scr alone in an otherwise empty folder: its
 #     file format and resources (the version resource's FileVersion is the project's
-#     version), /s, /p with a Win32 host window, /p 0, /c and no arguments, and the
+#     version), /s, /p with a Win32 host window, /c and no arguments, and the
 #     option in Wine's registry; /c under a German locale: the dialogs in German;
 #   - with a fragment shader that does not compile, the failure log Nivora.log beside the
 #     program, and no file of any name there after the runs with good shaders;
 #   - the installer Nivora-<version>-win64-setup.exe (tests/win32/installer.sh): silent
 #     install, upgrade, uninstall and runs through its pages in English and German;
+#   - tests/win32/manners.sh: /s ending when another program takes the foreground, the
+#     dialog's click kept over a logoff, /p with a handle that is no window ending with 1;
 #   - /s on two monitors (the Xorg dummy server of the Linux tests, 800x600 at (0,0) and
 #     640x480 at (800,0)): one window on each, a key, the mouse and Alt+F4; the windows
 #     following xrandr changes of the monitors.
@@ -355,13 +357,6 @@ preview_scenario() {
   else
     fail "/p ends within 700 ms of its host's destruction: ${preview_ends[*]:-no figure} ms"
   fi
-}
-
-# /p 0: nothing to draw in; the program ends by itself.
-preview_nothing_scenario() {
-  start_scr /p 0
-  wait_exit 30 "$pid"
-  if [ "$exit_code" = 0 ]; then pass "/p 0 ends by itself with 0"; else fail "/p 0: exit code $exit_code"; fi
 }
 
 # dialog_scenario [ARG]: /c or no arguments: the settings dialog; Escape closes it, and its
@@ -850,7 +845,6 @@ file_checks
 fullscreen_scenario
 manual_close_scenario
 preview_scenario
-preview_nothing_scenario
 dialog_scenario /c
 dialog_scenario
 german_scenario
@@ -869,6 +863,15 @@ case $power_code in
   77) skip "/s on battery power: no mount namespace for a stand-in power supply" ;;
   *) fail "/s on battery power: the frame rate did not follow the power source (see above)" ;;
 esac
+# The system savers' manners (tests/win32/manners.sh, its own PASS/FAIL lines): the end
+# when another program takes the foreground, the dialog's click kept over a logoff, and /p
+# with a handle that is no window (0 among them) ending at once with 1.
+echo "-- Nivora.scr: deactivation, logoff, a preview without its window"
+if bash "$root/tests/win32/manners.sh" "$scr" "$build/nivora_sessionhelper.exe"; then
+  pass "tests/win32/manners.sh"
+else
+  fail "tests/win32/manners.sh (see its lines above)"
+fi
 # ---------------------------------------------------------------------------------------
 
 echo "-- Nivora.scr on two monitors"

@@ -39,11 +39,11 @@ bool ProgramRun::sendSignal(int number) const
     return signalProcess(process, number);
 }
 
-bool ProgramRun::endsWithZero(int timeout)
+bool ProgramRun::endsWith(int exitCode, int timeout)
 {
     if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeout))
         return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == exitCode;
 }
 
 QStringList ProgramRun::errorLines()

@@ -35,7 +35,9 @@ public:
     bool sendSignal(int number) const;
     void terminate() { process.terminate(); }
     // True when the program ended by itself with exit code 0 within the timeout.
-    bool endsWithZero(int timeout = exitTimeout);
+    bool endsWithZero(int timeout = exitTimeout) { return endsWith(0, timeout); }
+    // True when the program ended by itself with that exit code within the timeout.
+    bool endsWith(int exitCode, int timeout = exitTimeout);
     // With Errors::Kept, once the program has ended: the lines it wrote on standard error.
     QStringList errorLines();
 

@@ -57,8 +57,8 @@ private slots:
 
     void checkBoxStartsFromOption_data();
     void checkBoxStartsFromOption();
-    void clicksChangeOptionDestructorSavesIt_data();
-    void clicksChangeOptionDestructorSavesIt();
+    void clicksChangeAndSaveOption_data();
+    void clicksChangeAndSaveOption();
     void spaceTogglesOption();
     void closeButtonCloses();
 
@@ -347,7 +347,7 @@ void tst_DialogSetting::checkBoxStartsFromOption()
     QCOMPARE(QtApplication::instance()->manualClose(), option);
 }
 
-void tst_DialogSetting::clicksChangeOptionDestructorSavesIt_data()
+void tst_DialogSetting::clicksChangeAndSaveOption_data()
 {
     QTest::addColumn<bool>("start");
     QTest::addColumn<int>("clicks");
@@ -360,7 +360,7 @@ void tst_DialogSetting::clicksChangeOptionDestructorSavesIt_data()
     QTest::newRow("on, two clicks") << true << 2 << QByteArray("ManualClose=true");
 }
 
-void tst_DialogSetting::clicksChangeOptionDestructorSavesIt()
+void tst_DialogSetting::clicksChangeAndSaveOption()
 {
     QFETCH(bool, start);
     QFETCH(int, clicks);
@@ -380,9 +380,12 @@ void tst_DialogSetting::clicksChangeOptionDestructorSavesIt()
         expected = !expected;
         QCOMPARE(check->isChecked(), expected);
         QCOMPARE(app->manualClose(), expected);
+        // On disk at once: a session that ends may not let the dialog be destroyed.
+        QCOMPARE(storedValue(), QByteArray(expected ? "ManualClose=true" : "ManualClose=false"));
     }
-    // Nothing reaches the settings file while the dialog lives.
-    QVERIFY(!QFile::exists(settingsFile()));
+    // Without a click the file is left alone while the dialog lives.
+    if (clicks == 0)
+        QVERIFY(!QFile::exists(settingsFile()));
 
     dialog.reset();
     QCOMPARE(storedValue(), stored);
@@ -675,7 +678,6 @@ void tst_DialogSetting::userChoiceReachesApplicationAndFile()
     QFETCH(int, item);
     QFETCH(QString, chosen);
     store(stored);
-    const QByteArray before = QFile::exists(settingsFile()) ? "[General]\n" + stored : QByteArray();
 
     QScopedPointer<QtDialogSetting> dialog(new QtDialogSetting(nullptr));
     dialog->show();
@@ -690,11 +692,9 @@ void tst_DialogSetting::userChoiceReachesApplicationAndFile()
         QVERIFY(chooseWithMouse(box, item));
         QCOMPARE(box->currentIndex(), item);
     }
-    // In force at once; on disk only when the dialog goes.
+    // In force and on disk at once.
     QCOMPARE(inForce(widget), chosen);
-    QFile file(settingsFile());
-    QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), before);
-    file.close();
+    QCOMPARE(storedValue(widget.toLatin1()), widget.toLatin1() + '=' + chosen.toLatin1());
 
     dialog.reset();
     QCOMPARE(storedValue(widget.toLatin1()), widget.toLatin1() + '=' + chosen.toLatin1());

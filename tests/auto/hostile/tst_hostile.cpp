@@ -467,10 +467,11 @@ void tst_Hostile::settingsFile()
 }
 
 // The configuration dialog: the check box (which has the focus) is switched off with the
-// space key, then the dialog is closed, which writes the option. Where the file can be
-// written the change is kept; where it cannot, the change is lost, quietly. That there was a
-// change to lose is seen on the screen: the check box, switched off, on and off again, shows
-// a new picture each time, and the same one when off.
+// space key, then the dialog is closed; the option is written at each press and at the
+// close. Where the file can be written the change is kept; where it cannot, the change is
+// lost (and said on standard error, which tst_Program::failedSaveIsSaid checks). That there
+// was a change to lose is seen on the screen: the check box, switched off, on and off
+// again, shows a new picture each time, and the same one when off.
 void tst_Hostile::settingChangeInUnwritableDirectory_data()
 {
     QTest::addColumn<bool>("writable");
@@ -788,7 +789,7 @@ void tst_Hostile::secondRequestEndsAtOnce()
 }
 
 // Handles that denote no window: the preview has nothing to live in, and the program
-// ends by itself with 0.
+// ends at once with 1.
 void tst_Hostile::previewWithBadHandle_data()
 {
     QTest::addColumn<QString>("handle");
@@ -814,7 +815,7 @@ void tst_Hostile::previewWithBadHandle()
     }
     QProcess program;
     startProgram(program, sandbox, {QStringLiteral("/p"), handle}, programEnvironment(sandbox, display));
-    const bool normal = endedNormally(program);
+    const bool normal = ended(program) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1;
     stopIfRunning(program);
     QVERIFY(normal);
 }
@@ -825,7 +826,9 @@ void tst_Hostile::previewWithBadHandle()
 // destroyed while the first frames are drawn: a short random time after the preview
 // appeared in it. Hosts are small, as in a settings page, or as large as the screen, as a
 // screen saver daemon gives them, where one frame of the software renderer takes long.
-// Every process must end by itself with 0.
+// Every process must end by itself: with 1 when its host was gone before it started, with
+// 0 when its preview appeared, with either when the host went during the start (before or
+// after the program found it).
 void tst_Hostile::previewHostsDie_data()
 {
     QTest::addColumn<QSize>("hostSize");
@@ -862,6 +865,8 @@ void tst_Hostile::previewHostsDie()
         std::unique_ptr<QProcess> process;
         quint32 host = 0;
         bool waitsForPreview = false;
+        bool goneAtStart = false;
+        bool goesDuringStart = false;
         int delay = 0;
         QDeadlineTimer hostDies;
         QDeadlineTimer mustEnd;
@@ -891,6 +896,8 @@ void tst_Hostile::previewHostsDie()
                     probe.destroy(host);
                     s.host = 0;
                 }
+                s.goneAtStart = delay < 0;
+                s.goesDuringStart = delay >= 0;
                 s.hostDies = QDeadlineTimer(qMax(delay, 0));
                 s.mustEnd = QDeadlineTimer(qMax(delay, 0) + endTimeout);
             }
@@ -916,7 +923,10 @@ void tst_Hostile::previewHostsDie()
             }
             QProcess &p = *it->process;
             if (p.state() == QProcess::NotRunning || p.waitForFinished(0)) {
-                if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                const bool expected = it->goneAtStart
+                    ? p.exitCode() == 1
+                    : p.exitCode() == 0 || (it->goesDuringStart && p.exitCode() == 1);
+                if (p.exitStatus() != QProcess::NormalExit || !expected) {
                     qWarning("preview start ended with status %d, code %d", int(p.exitStatus()),
                              p.exitCode());
                     ++crashed;

@@ -167,6 +167,43 @@ qint64 serverIdleMs()
     return idle;
 }
 
+// Counts the windows any client makes at the top of the screen from its construction on:
+// Qt makes windows of its own as soon as its application object opens the display.
+class WindowsMade
+{
+public:
+    WindowsMade()
+        : connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        std::free(xcb_request_check(connection,
+                                    xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask)));
+    }
+    ~WindowsMade() { xcb_disconnect(connection); }
+    WindowsMade(const WindowsMade &) = delete;
+    WindowsMade &operator=(const WindowsMade &) = delete;
+
+    // -1 when the server cannot be asked.
+    int count()
+    {
+        if (xcb_connection_has_error(connection))
+            return -1;
+        // A round trip: every notification sent before it is queued after it.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY)
+                ++made;
+            std::free(event);
+        }
+        return made;
+    }
+
+private:
+    xcb_connection_t *connection;
+    int made = 0;
+};
+
 } // namespace
 
 class tst_Program : public QObject
@@ -184,6 +221,8 @@ private slots:
     void helpAndVersion();
     void sigintEndsLikeSigterm();
     void configurationSavesOnSigterm();
+    void choiceIsStoredBeforeTheSessionEnds();
+    void failedSaveIsSaid();
 
     // Full screen on one screen.
     void pointerIsHidden();
@@ -207,14 +246,12 @@ private slots:
     void previewIgnoresInput();
     void previewFillsHostWhenScaled_data();
     void previewFillsHostWhenScaled();
-    void bogusHandleEnds_data();
-    void bogusHandleEnds();
 
     // The arguments of the X11 screen-saver hosts.
     void hostArguments_data();
     void hostArguments();
-    void hostArgumentsWithoutAWindowEnd_data();
-    void hostArgumentsWithoutAWindowEnd();
+    void unusableSurroundingsEndAtOnce_data();
+    void unusableSurroundingsEndAtOnce();
 
     // Two monitors.
     void twoScreensTwoWindows();
@@ -364,6 +401,49 @@ void tst_Program::configurationSavesOnSigterm()
     QFile file(settingsFile());
     QVERIFY2(file.open(QIODevice::ReadOnly), "the option was saved");
     QVERIFY(file.readAll().contains("ManualClose=false"));
+}
+
+// A logoff ends the dialog's process with SIGTERM, and may not wait for it: the user's click
+// is on disk at once, and still there after the end.
+void tst_Program::choiceIsStoredBeforeTheSessionEnds()
+{
+    const auto stored = [] {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ProgramRun run({QStringLiteral("/c")});
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
+    const quint32 dialog = probe.viewableWindowsOf(run.pid()).first().id;
+    // The check box has the focus when the dialog opens; space switches it on.
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
+                     QStringLiteral("key"), QStringLiteral("space")}));
+    QTRY_VERIFY_WITH_TIMEOUT(stored().contains("ManualClose=true"), startTimeout);
+    QVERIFY(run.sendSignal(SIGTERM));
+    QVERIFY(run.endsWithZero());
+    QVERIFY2(stored().contains("ManualClose=true"), stored().constData());
+}
+
+// Settings that cannot be written (their folder is a file) are said on standard error, one
+// line at each attempt: the click, and the end.
+void tst_Program::failedSaveIsSaid()
+{
+    QTemporaryDir config;
+    QFile blocker(config.filePath(QStringLiteral("Software")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ProgramRun run({QStringLiteral("/c")}, QByteArray(), unset, ProgramRun::Errors::Kept, QString(),
+                   {QStringLiteral("XDG_CONFIG_HOME=") + config.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
+    const quint32 dialog = probe.viewableWindowsOf(run.pid()).first().id;
+    QVERIFY(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog),
+                     QStringLiteral("key"), QStringLiteral("space")}));
+    QStringList lines;
+    QTRY_VERIFY_WITH_TIMEOUT((lines += run.errorLines(), !lines.isEmpty()), startTimeout);
+    run.terminate();
+    QVERIFY(run.endsWithZero());
+    lines += run.errorLines();
+    const QString said = QStringLiteral("nivora: cannot save the settings in %1/Software/nivora.conf").arg(config.path());
+    QCOMPARE(lines, QStringList({said, said}));
 }
 
 void tst_Program::fullScreenUnderAWindowManager()
@@ -920,28 +1000,6 @@ void tst_Program::previewFillsHostWhenScaled()
     QVERIFY(run.endsWithZero());
 }
 
-void tst_Program::bogusHandleEnds_data()
-{
-    QTest::addColumn<QString>("handle");
-    QTest::newRow("0") << "0";
-    QTest::newRow("not a number") << "abc";
-    QTest::newRow("beyond 32 bits") << "4294967296";
-    QTest::newRow("all 32 bits") << "4294967295";
-    QTest::newRow("a window that is gone") << "GONE";
-}
-
-void tst_Program::bogusHandleEnds()
-{
-    QFETCH(QString, handle);
-    if (handle == QLatin1String("GONE")) {
-        const quint32 gone = probe.createWindow(QRect(10, 10, 50, 50));
-        probe.destroy(gone);
-        handle = QString::number(gone);
-    }
-    ProgramRun run({QStringLiteral("/p"), handle});
-    QVERIFY(run.endsWithZero());
-}
-
 void tst_Program::hostArguments_data()
 {
     // HOST and OTHER stand for two host windows' ids, in hexadecimal (0x...) or in decimal.
@@ -986,33 +1044,54 @@ void tst_Program::hostArguments()
     probe.destroy(other);
 }
 
-void tst_Program::hostArgumentsWithoutAWindowEnd_data()
+void tst_Program::unusableSurroundingsEndAtOnce_data()
 {
     // GONE stands for the id of a window that no longer exists; HOST for one that does.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("screenSaverWindow"); // XSCREENSAVER_WINDOW
-    QTest::addColumn<QString>("reason"); // what the line on standard error says
+    QTest::addColumn<QString>("display");           // the program's DISPLAY; empty: the test's
+    QTest::addColumn<QString>("reason");            // what the line on standard error says
 
+    QTest::newRow("/p 0") << QStringList{"/p", "0"} << unset << "" << "/p 0: no such window";
+    QTest::newRow("/p not a number") << QStringList{"/p", "abc"} << unset << "" << "/p abc: no such window";
+    QTest::newRow("/p beyond 32 bits")
+        << QStringList{"/p", "4294967296"} << unset << "" << "/p 4294967296: no such window";
+    QTest::newRow("/p all 32 bits") << QStringList{"/p", "4294967295"} << unset << "" << "/p 4294967295: no such window";
+    QTest::newRow("/p a window that is gone")
+        << QStringList{"/P", "GONE_DEC"} << unset << "" << "/P GONE_DEC: no such window";
     QTest::newRow("-root without XSCREENSAVER_WINDOW")
-        << QStringList{"-root"} << unset << "-root: XSCREENSAVER_WINDOW is not set";
+        << QStringList{"-root"} << unset << "" << "-root: XSCREENSAVER_WINDOW is not set";
     QTest::newRow("--root, XSCREENSAVER_WINDOW no id")
-        << QStringList{"--root"} << "0xwindow" << "--root: XSCREENSAVER_WINDOW=0xwindow: not an X window id";
+        << QStringList{"--root"} << "0xwindow" << "" << "--root: XSCREENSAVER_WINDOW=0xwindow: not an X window id";
     QTest::newRow("-root, XSCREENSAVER_WINDOW of a window that is gone")
-        << QStringList{"-root"} << "GONE_HEX" << "XSCREENSAVER_WINDOW=GONE_HEX: no such window";
+        << QStringList{"-root"} << "GONE_HEX" << "" << "XSCREENSAVER_WINDOW=GONE_HEX: no such window";
     QTest::newRow("--window-id without an id")
-        << QStringList{"--root", "--window-id"} << "HOST_HEX" << "--window-id: no window id follows";
+        << QStringList{"--root", "--window-id"} << "HOST_HEX" << "" << "--window-id: no window id follows";
     QTest::newRow("-window-id with trailing junk")
-        << QStringList{"-window-id", "12ab"} << unset << "-window-id 12ab: not an X window id";
+        << QStringList{"-window-id", "12ab"} << unset << "" << "-window-id 12ab: not an X window id";
+    QTest::newRow("--window-id junk") << QStringList{"--window-id", "junk"} << unset << ""
+                                      << "--window-id junk: not an X window id";
     QTest::newRow("--window-id beyond 29 bits")
-        << QStringList{"--window-id", "0x20000000"} << unset << "--window-id 0x20000000: not an X window id";
+        << QStringList{"--window-id", "0x20000000"} << unset << "" << "--window-id 0x20000000: not an X window id";
     QTest::newRow("--window-id of a window that is gone")
-        << QStringList{"--window-id", "GONE_DEC"} << unset << "--window-id GONE_DEC: no such window";
+        << QStringList{"--window-id", "GONE_DEC"} << unset << "" << "--window-id GONE_DEC: no such window";
+    QTest::newRow("no display, /s") << QStringList{"/s"} << unset << "(unset)" << "cannot open display: DISPLAY is not set";
+    QTest::newRow("no display, /c") << QStringList{"/c"} << unset << "(unset)" << "cannot open display: DISPLAY is not set";
+    QTest::newRow("display of no server, /s") << QStringList{"/s"} << unset << ":987" << "cannot open display :987";
+    QTest::newRow("display of no server, -display") << QStringList{"-display", ":986", "/s"} << unset << ""
+                                                    << "cannot open display :986";
+    QTest::newRow("display of no server, --root") << QStringList{"--root"} << "HOST_HEX" << ":987"
+                                                  << "cannot open display :987";
 }
 
-void tst_Program::hostArgumentsWithoutAWindowEnd()
+// Nowhere to draw: the program says why on one line and ends with 1 before it opens its
+// display as Qt does, so no window is ever made on the server (and no shader compiled, no
+// check of a host waited for); without a display it says so instead of Qt's abort.
+void tst_Program::unusableSurroundingsEndAtOnce()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, screenSaverWindow);
+    QFETCH(QString, display);
     QFETCH(QString, reason);
 
     const quint32 gone = probe.createWindow(QRect(10, 10, 50, 50));
@@ -1025,13 +1104,24 @@ void tst_Program::hostArgumentsWithoutAWindowEnd()
     };
     for (QString &argument : arguments)
         argument = fill(argument);
+    QStringList environment;
+    if (display == QLatin1String("(unset)"))
+        environment << QStringLiteral("DISPLAY=");
+    else if (!display.isEmpty())
+        environment << QStringLiteral("DISPLAY=") + display;
 
-    ProgramRun run(arguments, QByteArray(), fill(screenSaverWindow), ProgramRun::Errors::Kept);
-    QVERIFY(run.endsWithZero());
-    // One line says why, in the way of command-line programs: "nivora: ...".
-    const QStringList lines = run.errorLines();
-    QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.first(), QStringLiteral("nivora: ") + fill(reason));
+    WindowsMade made;
+    QCOMPARE(made.count(), 0);
+    {
+        ProgramRun run(arguments, QByteArray(), fill(screenSaverWindow), ProgramRun::Errors::Kept, QString(),
+                       environment);
+        QVERIFY(run.endsWith(1));
+        // One line says why, in the way of command-line programs: "nivora: ...".
+        const QStringList lines = run.errorLines();
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.first(), QStringLiteral("nivora: ") + fill(reason));
+    }
+    QCOMPARE(made.count(), 0);
     QVERIFY(probe.viewableChildren(host).isEmpty());
     probe.destroy(host);
 }

@@ -1,0 +1,13 @@
+#include "platform/displaycheck.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// Every Windows session has its desktop; there is nothing to open.
+QString displayProblem(const QStringList &)
+{
+    return QString();
+}
+
+} // namespace platform
