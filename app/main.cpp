@@ -28,6 +28,14 @@ QStringList argumentList(int argc, char **argv)
     return arguments;
 }
 
+// One line on standard error, "program: problem", before any Qt object exists.
+void sayProblem(char **argv, const QString &problem)
+{
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
+    std::fflush(stderr);
+}
+
 // An unusable choice on the command line (--fps 0) is said on one line of standard error,
 // before anything opens a display; the program then ends with exit code 2.
 bool rejectBadOption(int argc, char **argv)
@@ -35,9 +43,7 @@ bool rejectBadOption(int argc, char **argv)
     const QString problem = platform::readCommandLine(argumentList(argc, argv)).badOption;
     if (problem.isEmpty())
         return false;
-    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
-    std::fflush(stderr);
+    sayProblem(argv, problem);
     return true;
 }
 
@@ -69,9 +75,7 @@ bool rejectUnusableSurroundings(int argc, char **argv)
         problem = missingHost(commandLine, arguments);
     if (problem.isEmpty())
         return false;
-    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(problem));
-    std::fflush(stderr);
+    sayProblem(argv, problem);
     return true;
 }
 

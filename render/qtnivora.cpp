@@ -177,7 +177,10 @@ qreal QtNivora::renderScale() const
 {
     if (forcedScale > 0.0)
         return forcedScale;
-    return adaptive ? scaler.scale() : 1.0;
+    // The parts of one picture across several monitors meet at their edges only when every
+    // part is drawn alike: each widget measures its own frames and would settle at a scale
+    // of its own, so a part is always drawn at full size.
+    return adaptive && skyWhole.isNull() ? scaler.scale() : 1.0;
 }
 
 void QtNivora::forceRenderScale(qreal scale)

@@ -58,7 +58,8 @@ public:
     bool isDark() const;
     // Whether the picture is drawn smaller, down to half the width and height, when frames
     // at full size cannot keep the frame rate. Off by default: the picture is always drawn
-    // at full size, pixel for pixel.
+    // at full size, pixel for pixel. A part of a larger picture (setSkyArea) is always drawn
+    // at full size.
     void setAdaptiveScale(bool adaptive);
     bool adaptiveScale() const;
     // The scale per axis of the current frames: 1 at full size, down to 0.5.

@@ -8,6 +8,7 @@
 #include "render/qtnivora.h"
 #include "windows/mainwindow.h"
 #include "windows/preview.h"
+#include "hudcount.h"
 #include "programrun.h"
 #include "standinupower.h"
 #include "x11probe.h"
@@ -46,8 +47,7 @@ const double fullRateFloor = 1.25 * halvedRate;
 // head-up display written to a file, one figure for each second from the first frame),
 // and the seconds from its first frame on at which `steps` are taken. The program ends with
 // SIGTERM when the last step's time is over, since Mesa writes the file only then. Empty
-// when nothing was counted. Mesa's display keeps a megabyte to the end of the process, which
-// a sanitizer build's leak check would call a leak; that check is off for these runs.
+// when nothing was counted.
 struct Step {
     int atSecond;
     std::function<void()> action;
@@ -56,11 +56,7 @@ QVector<double> framesPerSecond(const QStringList &environmentAbove, const QVect
 {
     QTemporaryDir dir;
     {
-        QStringList environment{QStringLiteral("GALLIUM_HUD=fps"), QStringLiteral("GALLIUM_HUD_VISIBLE=false"),
-                                QStringLiteral("GALLIUM_HUD_PERIOD=1"), QStringLiteral("GALLIUM_HUD_DUMP_DIR=") + dir.path()};
-        environment << environmentAbove;
-        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
-            environment << QStringLiteral("ASAN_OPTIONS=%1:detect_leaks=0").arg(qEnvironmentVariable("ASAN_OPTIONS"));
+        const QStringList environment = hudEnvironment(dir.path()) + environmentAbove;
         ProgramRun run({QStringLiteral("/s"), QStringLiteral("--fps"), QString::number(chosenRate)}, QByteArray(),
                        ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(), environment);
         // The first frame: the program's window is there and its picture changes.
@@ -83,13 +79,7 @@ QVector<double> framesPerSecond(const QStringList &environmentAbove, const QVect
         if (!run.endsWithZero())
             return {};
     }
-    QFile file(dir.filePath(QStringLiteral("fps")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QVector<double> rates;
-    while (!file.atEnd())
-        rates.append(file.readLine().trimmed().toDouble());
-    return rates;
+    return hudRates(dir.path());
 }
 
 // The middle figure of the seconds first..last (of the program's first frame); -1 when the

@@ -1,6 +1,7 @@
 // The whole program as the screen-saver host runs it: the real binary as a child process
 // on a real X server, watched and driven from outside.
 #include "nivoratest.h"
+#include "hudcount.h"
 #include "programrun.h"
 #include "twomonitorserver.h"
 #include "x11probe.h"
@@ -86,17 +87,12 @@ void writeManualClose(bool on)
 // buffer swaps (its head-up display written to a file, not drawn), one figure a second from
 // the third second of its frames on, `seconds` of them or at least half as many; empty when
 // fewer were counted. Mesa writes the file out when the program's contexts go, so the program
-// runs to its end first. Mesa's display keeps a megabyte of its own to the end of the process,
-// which the leak check of a sanitizer build would report as a leak and turn into exit code 1;
-// that check is off for these runs alone.
+// runs to its end first.
 QVector<double> framesPerSecond(const QStringList &arguments, int seconds)
 {
     QTemporaryDir dir;
     {
-        QStringList environment{QStringLiteral("GALLIUM_HUD=fps"), QStringLiteral("GALLIUM_HUD_VISIBLE=false"),
-                                QStringLiteral("GALLIUM_HUD_PERIOD=1"), QStringLiteral("GALLIUM_HUD_DUMP_DIR=") + dir.path()};
-        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
-            environment << QStringLiteral("ASAN_OPTIONS=%1:detect_leaks=0").arg(qEnvironmentVariable("ASAN_OPTIONS"));
+        const QStringList environment = hudEnvironment(dir.path());
         ProgramRun run(arguments, QByteArray(), ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(), environment);
         // The first frame may take seconds on a busy machine.
         QTest::qWait((2 + seconds + 5) * 1000);
@@ -104,12 +100,7 @@ QVector<double> framesPerSecond(const QStringList &arguments, int seconds)
         if (!run.endsWithZero())
             return {};
     }
-    QFile file(dir.filePath(QStringLiteral("fps")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QVector<double> rates;
-    while (!file.atEnd())
-        rates.append(file.readLine().trimmed().toDouble());
+    const QVector<double> rates = hudRates(dir.path());
     return rates.size() >= 2 + seconds / 2 ? rates.mid(2, seconds) : QVector<double>();
 }
 
