@@ -1262,8 +1262,11 @@ void tst_Shader::samplesChangeNothing()
     sampled.context()->functions()->glGetIntegerv(GL_SAMPLES, &samples);
     sampled.doneCurrent();
     QCOMPARE(samples, 4);
+    // A window system may keep a window of the screen's size off its task bar (Wine makes
+    // 1920x1080 into 1920x1065): both widgets then have that size, which serves as well.
+    QCOMPARE(plain.size(), sampled.size());
     const QImage expected = sampled.pictureAt(ms);
-    QCOMPARE(expected.size(), size * sampled.devicePixelRatioF());
+    QCOMPARE(expected.size(), sampled.size() * sampled.devicePixelRatioF());
     const QString difference = imageDifference(plain.pictureAt(ms), expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
