@@ -139,37 +139,40 @@ int framesDescriptor()
     return framesFd;
 }
 
+// Whether `text` names the entry point `name` or its ARB form.
+bool names(const char *text, const char *name)
+{
+    const std::size_t length = std::strlen(name);
+    return !std::strncmp(text, name, length) && (!text[length] || !std::strcmp(text + length, "ARB"));
+}
+
+// Keeps the driver's `real` entry point in `kept` and hands out `wrapper` instead.
+template <typename T>
+Function wrapWith(Function real, T &kept, T wrapper)
+{
+    kept = reinterpret_cast<T>(real);
+    return reinterpret_cast<Function>(wrapper);
+}
+
 Function wrap(const unsigned char *name, Function real)
 {
     if (!real || !name)
         return real;
     const char *text = reinterpret_cast<const char *>(name);
-    if (!std::strcmp(text, "glCompileShader") || !std::strcmp(text, "glCompileShaderARB")) {
-        realCompileShader = reinterpret_cast<ShaderCall>(real);
-        return reinterpret_cast<Function>(&compileShader);
-    }
-    if (!std::strcmp(text, "glLinkProgram") || !std::strcmp(text, "glLinkProgramARB")) {
-        realLinkProgram = reinterpret_cast<ShaderCall>(real);
-        return reinterpret_cast<Function>(&linkProgram);
-    }
+    if (names(text, "glCompileShader"))
+        return wrapWith<ShaderCall>(real, realCompileShader, &compileShader);
+    if (names(text, "glLinkProgram"))
+        return wrapWith<ShaderCall>(real, realLinkProgram, &linkProgram);
     if (!std::strcmp(text, "glDrawElements"))
         return reinterpret_cast<Function>(&glDrawElements);
-    if (!std::strcmp(text, "glUniform1f") || !std::strcmp(text, "glUniform1fARB")) {
-        realUniform1f = reinterpret_cast<Uniform1f>(real);
-        return reinterpret_cast<Function>(&uniform1f);
-    }
-    if (!std::strcmp(text, "glUniform1fv") || !std::strcmp(text, "glUniform1fvARB")) {
-        realUniform1fv = reinterpret_cast<Uniform1fv>(real);
-        return reinterpret_cast<Function>(&uniform1fv);
-    }
-    if (!std::strcmp(text, "glUniform2f") || !std::strcmp(text, "glUniform2fARB")) {
-        realUniform2f = reinterpret_cast<Uniform2f>(real);
-        return reinterpret_cast<Function>(&uniform2f);
-    }
-    if (!std::strcmp(text, "glUniform2fv") || !std::strcmp(text, "glUniform2fvARB")) {
-        realUniform2fv = reinterpret_cast<Uniform2fv>(real);
-        return reinterpret_cast<Function>(&uniform2fv);
-    }
+    if (names(text, "glUniform1f"))
+        return wrapWith<Uniform1f>(real, realUniform1f, &uniform1f);
+    if (names(text, "glUniform1fv"))
+        return wrapWith<Uniform1fv>(real, realUniform1fv, &uniform1fv);
+    if (names(text, "glUniform2f"))
+        return wrapWith<Uniform2f>(real, realUniform2f, &uniform2f);
+    if (names(text, "glUniform2fv"))
+        return wrapWith<Uniform2fv>(real, realUniform2fv, &uniform2fv);
     return real;
 }
 
