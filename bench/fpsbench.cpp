@@ -175,7 +175,7 @@ bool runFps(int repetitions, double from, double to)
     const QByteArray seconds = QByteArray::number(int(to + 30));
     // The scale /s settles at, from a run long enough for its scaler to judge a few times:
     // the bare program at that scale and the program's cadence is what /s itself could be.
-    const Frames settling = record({benchedProgram(), "/s"}, tracer, cacheDir, 3, timeoutMs);
+    const Frames settling = record({benchedProgram(), "/s"}, tracer, cacheDir, 10, timeoutMs);
     const double settled = settling.resolution.isEmpty() ? 1.0 : double(settling.resolution.width()) / size.width();
     const QByteArray scale = QByteArray::number(settled, 'f', 3);
     QVector<QList<QByteArray>> programs = {{benchedProgram(), "/s"},
