@@ -39,7 +39,7 @@ private slots:
     void xWindowId_data();
     void xWindowId();
     // Under either conventions, with or without XSCREENSAVER_WINDOW, every command line of
-    // the selectMode table reads as before.
+    // the selectMode table reads as that table says.
     void readCommandLineKeepsTheModes_data();
     void readCommandLineKeepsTheModes();
     void readCommandLine_data();
