@@ -49,6 +49,9 @@ case "${1:-all}" in
       # hosts, a private D-Bus session and settings for one of them, exit codes through strace,
       # a copy of a nivora package installed before the stage to put back afterwards
       xscreensaver xscreensaver-gl mate-screensaver dbus-daemon libglib2.0-bin strace dpkg-repack
+      # end to end under Wayland (scripts/test.d/45-wayland.sh): a headless compositor, its
+      # screenshots and typed keys
+      sway grim wtype
     )
     ;;
   *)
