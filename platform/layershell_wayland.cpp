@@ -5,12 +5,14 @@
 #include <LayerShellQt/Shell>
 #include <LayerShellQt/Window>
 
+#include <QMessageLogContext>
 #include <QScreen>
 #include <QWindow>
 
 #include <wayland-client.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace platform {
 
@@ -40,6 +42,27 @@ bool offersLayerShell(wl_display *display)
     const bool answered = wl_display_roundtrip(display) >= 0;
     wl_registry_destroy(registry);
     return answered && offered;
+}
+
+// Qt's Wayland platform says that its connection broke, and ends the process itself: with
+// exit code 1 after a warning in some versions, with an abort (and a core dump) after a fatal
+// message in others. Its message is the one sign of it that every version gives.
+const char brokenConnection[] = "The Wayland connection";
+
+QtMessageHandler previousHandler = nullptr;
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        && message.startsWith(QLatin1String(brokenConnection))) {
+        static const char line[] = "The Wayland compositor is gone; ending.\n";
+        const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+        (void)written;
+        // Not exit(): the windows' tear-down would talk to the compositor that is gone.
+        ::_exit(1);
+    }
+    // Qt's own handler when no other was installed before.
+    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -82,6 +105,11 @@ void putOnBackground(QWindow *window, QScreen *screen)
 
 void endWithCompositor()
 {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    previousHandler = qInstallMessageHandler(onMessage);
 }
 
 } // namespace platform
