@@ -35,7 +35,8 @@ case "${1:-all}" in
       xauth mesa-utils
       # tests: a second-monitor X server, xrandr, a window manager
       x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy openbox
-      # a headless Wayland compositor, its screenshots and keys (the Wayland stage)
+      # a headless Wayland compositor, its screenshots and keys (the Wayland stage,
+      # scripts/test.d/45-wayland.sh)
       sway grim wtype
       # the shaders checked by the Khronos reference compiler (tests/auto/glslang)
       glslang-tools
@@ -53,9 +54,6 @@ case "${1:-all}" in
       # hosts, a private D-Bus session and settings for one of them, exit codes through strace,
       # a copy of a nivora package installed before the stage to put back afterwards
       xscreensaver xscreensaver-gl mate-screensaver dbus-daemon libglib2.0-bin strace dpkg-repack
-      # end to end under Wayland (scripts/test.d/45-wayland.sh): a headless compositor, its
-      # screenshots and typed keys
-      sway grim wtype
     )
     ;;
   *)
