@@ -118,12 +118,14 @@ new_home() {
     XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/config")
 }
 
-# The outputs' places and sizes, whenever they come; a flat grey background, no bar.
+# The outputs' places and sizes, whenever they come; no bar and no background: swaybg's
+# surface is on the background layer too, and sway stacks a later surface of that layer
+# below it. Without one, sway clears the outputs to a flat grey.
 write_sway_config() {
   cat >"$home/sway.conf" <<'EOF'
-output HEADLESS-1 resolution 800x600 position 0 0 background #808080 solid_color
-output HEADLESS-2 resolution 640x480 position 800 0 background #808080 solid_color
-output HEADLESS-3 resolution 480x360 position 1440 0 background #808080 solid_color
+output HEADLESS-1 resolution 800x600 position 0 0
+output HEADLESS-2 resolution 640x480 position 800 0
+output HEADLESS-3 resolution 480x360 position 1440 0
 default_border none
 EOF
   chmod 644 "$home/sway.conf"
@@ -132,22 +134,28 @@ EOF
 sway_ready() { [ -S "$run/wayland-1" ] && compgen -G "$run/sway-ipc.*.sock" >/dev/null; }
 
 # start_sway: sway with HEADLESS-1 and HEADLESS-2 and a keyboard; from then on as_user
-# has its sockets. Fails when it does not come up within 30 s.
+# has its sockets. Fails with sway_problem saying what did not come within its time.
+sway_problem=""
 start_sway() {
   write_sway_config
   "${as_user[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$home/sway.conf" >"$home/sway.log" 2>&1 &
   sway_pid=$!
+  sway_problem="no sockets in 30 s"
   wait_until 30 sway_ready || return 1
   as_user+=(WAYLAND_DISPLAY=wayland-1 SWAYSOCK="$(compgen -G "$run/sway-ipc.*.sock" | head -n1)")
-  "${as_user[@]}" swaymsg -q create_output && wait_until 10 output_active HEADLESS-2 &&
-    wait_until 20 background_on HEADLESS-1 && wait_until 20 background_on HEADLESS-2 && hold_keyboard
+  sway_problem="no second output in 10 s"
+  "${as_user[@]}" swaymsg -q create_output && wait_until 10 output_active HEADLESS-2 || return 1
+  sway_problem="no flat grey on both outputs in 20 s"
+  wait_until 20 background_on HEADLESS-1 && wait_until 20 background_on HEADLESS-2 || return 1
+  sway_problem="no keyboard on the seat in 10 s"
+  hold_keyboard
 }
 
-# background_on OUTPUT: the output shows the flat grey of the configuration (#808080).
+# background_on OUTPUT: the output shows sway's flat grey (#3F3F3F).
 background_on() {
   shot "$1" 2>/dev/null &&
-    [ "$(convert "$home/shots/$1.png" -format '%[fx:standard_deviation] %[hex:p{0,0}]' info:)" = "0 808080" ]
+    [ "$(convert "$home/shots/$1.png" -format '%k %[hex:p{0,0}]' info:)" = "1 3F3F3F" ]
 }
 
 # hold_keyboard: a virtual keyboard on the seat for as long as sway runs (wtype waiting on
@@ -294,6 +302,7 @@ layer_shell() {
   local started elapsed
   start_program --layer-shell
   if ! sky_check layer-shell 60 HEADLESS-1 HEADLESS-2; then
+    sed 's/^/         /' "$home/stderr" | head -n 10
     not_tried "layer-shell: an output made later" "layer-shell: an output switched off" \
       "layer-shell: SIGTERM" "layer-shell: the compositor killed"
     return
@@ -396,7 +405,7 @@ run_scenario() {
   if start_sway; then
     "$2"
   else
-    fail "$1: sway did not start"
+    fail "$1: sway did not start: $sway_problem"
     sed 's/^/         /' "$home/sway.log" | tail -n 10
   fi
   stop_sway
@@ -408,9 +417,10 @@ rm -rf "$artifacts"
 # Whether sway runs here at all.
 new_home probe
 if ! start_sway; then
-  why=$(grep -v '^ *$' "$home/sway.log" | tail -n1)
+  echo "   sway's log:"
+  sed 's/^/         /' "$home/sway.log" | tail -n 10
   stop_sway
-  stage_skipped "Wayland tests" "headless sway does not start: ${why:-no output}"
+  stage_skipped "Wayland tests" "headless sway does not start: $sway_problem"
 fi
 stop_sway
 
