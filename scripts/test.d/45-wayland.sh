@@ -152,11 +152,14 @@ start_sway() {
   hold_keyboard
 }
 
+# covered OUTPUT: the output shows something other than sway's grey. A flash of lightning
+# can make a moment of the sky fail the sky rule, so the time to cover an output is judged
+# by this, and the sky by a longer wait.
+covered() { shot "$1" 2>/dev/null && ! background_on_file "$home/shots/$1.png"; }
+
 # background_on OUTPUT: the output shows sway's flat grey (#3F3F3F).
-background_on() {
-  shot "$1" 2>/dev/null &&
-    [ "$(convert "$home/shots/$1.png" -format '%k %[hex:p{0,0}]' info:)" = "1 3F3F3F" ]
-}
+background_on() { shot "$1" 2>/dev/null && background_on_file "$home/shots/$1.png"; }
+background_on_file() { [ "$(convert "$1" -format '%k %[hex:p{0,0}]' info:)" = "1 3F3F3F" ]; }
 
 # hold_keyboard: a virtual keyboard on the seat for as long as sway runs (wtype waiting on
 # a pipe that never ends). Without devices the seat has no keyboard until a wtype brings
@@ -311,11 +314,17 @@ layer_shell() {
 
   started=$(now_ms)
   "${as_user[@]}" swaymsg -q create_output
-  if wait_until 5 sky_on_output HEADLESS-3; then
-    pass "layer-shell: an output made later (HEADLESS-3) is covered after $(($(now_ms) - started)) ms"
+  wait_until 10 output_active HEADLESS-3 || true
+  if wait_until 60 covered HEADLESS-3; then
+    elapsed=$(($(now_ms) - started))
+    if [ "$elapsed" -le 5000 ]; then
+      pass "layer-shell: an output made later (HEADLESS-3) is covered after $elapsed ms"
+    else
+      fail "layer-shell: an output made later (HEADLESS-3) is covered after $elapsed ms, more than 5 s"
+    fi
+    sky_check "layer-shell, an output made later" 60 HEADLESS-3 || true
   else
-    fail "layer-shell: an output made later (HEADLESS-3) is not covered within 5 s ($sky_stats)"
-    keep HEADLESS-3 failed-layer-shell-HEADLESS-3 2>/dev/null || true
+    fail "layer-shell: an output made later (HEADLESS-3) still shows sway's grey after 60 s"
   fi
 
   "${as_user[@]}" swaymsg -q output HEADLESS-2 disable
