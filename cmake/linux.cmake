@@ -115,8 +115,9 @@ a pale lightning bolt with a wide glow, all in one OpenGL fragment shader.
 It runs under xscreensaver and mate-screensaver (and other hosts that start
 their programs the same way), full screen on its own, or inside a host's
 window. On Wayland compositors with the wlr layer shell (sway and others) it
-draws on the background layer, for a screen locker or a live background. Without arguments it opens its configuration dialog, with a live
-preview and the one option: whether only Alt+F4 ends the full-screen mode.
+draws on the background layer, for a screen locker or a live background.
+Without arguments it opens its configuration dialog, with a live preview and
+the one option: whether only Alt+F4 ends the full-screen mode.
 ")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NIVORA_PACKAGE_MAINTAINER}")
