@@ -96,6 +96,7 @@ private:
     void drawSky(float time);
     // The picture drawn at `scale` into a smaller frame buffer, scaled up over the widget.
     void drawScaled(qreal scale);
+    void makeOpaque();
     // Gives the scaler the cost of the frame just swapped: from its paint's start to now.
     void measureFrame();
 
@@ -106,6 +107,7 @@ private:
     bool hiddenOnce = false; // a hide event came
     bool black = false; // no program to draw with in this context: painting clears to black
     bool dark = false;  // black by choice: no program is ever made
+    bool opaqueAlpha = false; // on a window system that blends windows by their alpha
     int framesPerSecond = 40;
     bool lightningOn = true;
     QRect skyWhole; // the whole picture and this widget's part of it, or null
