@@ -124,10 +124,9 @@ void QtApplication::followDrawingFrameRate(QObject *receiver, const std::functio
 
 void QtApplication::followPowerSourceAfterFirstFrame(QObject *receiver)
 {
-    // Opening the system bus takes the start milliseconds (a thread of Qt DBus, the
-    // connection), and a picture on battery power is drawn at half the rate only from its
-    // first seconds on: the first frame comes first. Queued, the bus waits until the frame's
-    // swap has been handled.
+    // Opening the system bus costs the start milliseconds (a thread of Qt DBus, the
+    // connection), while the half rate on battery matters only over minutes: the first
+    // frame comes first. Queued, so that the frame's swap has been handled before.
     if (auto *widget = qobject_cast<QOpenGLWidget *>(receiver)) {
         firstFrameWaits.append(connect(widget, &QOpenGLWidget::frameSwapped, this,
                                        &QtApplication::followPowerSource, Qt::QueuedConnection));

@@ -60,7 +60,9 @@ signals:
     void powerSourceChanged();
 
 private:
-    // Asks for the power source after `receiver`'s first frame, or soon when it draws none.
+    // Follows the power source after `receiver`'s first frame when it is an OpenGL widget,
+    // else at the next turn of the event loop. A widget that never presents a frame (kept
+    // raster) draws nothing whose rate would matter.
     void followPowerSourceAfterFirstFrame(QObject *receiver);
     // Opens the power source and follows it, once.
     void followPowerSource();
