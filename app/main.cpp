@@ -1,9 +1,7 @@
+#include "app/modewindows.h"
 #include "app/qtapplication.h"
-#include "app/translations.h"
 #include "app/usagetext.h"
-#include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
-#include "platform/dialogowner.h"
 #include "platform/displaycheck.h"
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
@@ -12,14 +10,8 @@
 #endif
 #include "platform/quitsignal.h"
 #include "render/openglcheck.h"
-#ifdef NIVORA_LAYER_SHELL
-#include "windows/layershellcover.h"
-#endif
-#include "windows/preview.h"
-#include "windows/qtscreencover.h"
 
 #include <QFileInfo>
-#include <QScopedPointer>
 #include <QStringList>
 
 #include <cstdio>
@@ -180,50 +172,8 @@ int main(int argc, char **argv)
         application.setRunChoices(commandLine.choices);
         // Before the first window: an OpenGL without shaders gets black raster windows.
         openglcheck::keepWidgetsRasterWithoutShaders();
-        QScopedPointer<QtScreenCover> screens;
-        QScopedPointer<Preview> preview;
-        QScopedPointer<QtDialogSetting> dialog;
-#ifdef NIVORA_LAYER_SHELL
-        QScopedPointer<LayerShellCover> background;
-#endif
-
-        switch (commandLine.mode) {
-        case platform::Mode::FullScreen:
-            // One window on every screen, following the screens until the program ends; with
-            // no screen at all it waits for one.
-            screens.reset(new QtScreenCover(nullptr));
-            break;
-        case platform::Mode::Preview:
-            preview.reset(new Preview(commandLine.host, nullptr));
-            preview->show();
-            break;
-        case platform::Mode::Configuration:
-            // The one mode with texts: they follow the desktop's language.
-            translations::installForSystem();
-            dialog.reset(new QtDialogSetting(nullptr));
-            // The Windows settings page names its window: the dialog belongs to it, modal to
-            // it, from the moment it is shown.
-            platform::giveDialogToOwner(dialog.data(), commandLine.owner);
-            dialog->show();
-            break;
-        case platform::Mode::LayerShell:
-#ifdef NIVORA_LAYER_SHELL
-            // One window on the background layer of every output; only a request to stop, or
-            // the compositor going, ends the program.
-            background.reset(new LayerShellCover(nullptr));
-#endif
-            break;
-        }
-
+        const ModeWindows windows(commandLine);
         result = QApplication::exec();
-        // Tear-down order: the full-screen windows, the dialog (which saves the option),
-        // the preview, the command line; the application object goes last.
-        screens.reset();
-#ifdef NIVORA_LAYER_SHELL
-        background.reset();
-#endif
-        dialog.reset();
-        preview.reset();
     }
     return result;
 }
