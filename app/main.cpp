@@ -1,19 +1,17 @@
+#include "app/modewindows.h"
 #include "app/qtapplication.h"
-#include "app/translations.h"
 #include "app/usagetext.h"
-#include "dialogs/qtdialogsetting.h"
 #include "platform/commandline.h"
-#include "platform/dialogowner.h"
 #include "platform/displaycheck.h"
 #include "platform/displaywatch.h"
 #include "platform/hostwindow.h"
+#ifdef NIVORA_LAYER_SHELL
+#include "platform/layershell.h"
+#endif
 #include "platform/quitsignal.h"
 #include "render/openglcheck.h"
-#include "windows/preview.h"
-#include "windows/qtscreencover.h"
 
 #include <QFileInfo>
-#include <QScopedPointer>
 #include <QStringList>
 
 #include <cstdio>
@@ -47,36 +45,78 @@ bool rejectBadOption(int argc, char **argv)
     return true;
 }
 
+// The preview's host window as the command line named it: "--window-id 0x1a00007",
+// "/p 1234".
+QString hostText(const platform::CommandLine &commandLine, const QStringList &arguments)
+{
+    // The Windows form: "/p HANDLE", the handle second.
+    return !commandLine.hostSource.isEmpty() || arguments.size() < 3
+        ? commandLine.hostSource
+        : QStringLiteral("%1 %2").arg(arguments.at(1), arguments.at(2));
+}
+
 // A preview whose handle names no window: that handle, as written, and why; an empty
 // string in every other case.
 QString missingHost(const platform::CommandLine &commandLine, const QStringList &arguments)
 {
     if (commandLine.mode != platform::Mode::Preview || platform::isHostWindow(commandLine.host))
         return QString();
-    // The Windows form: "/p HANDLE", the handle second.
-    const QString source = !commandLine.hostSource.isEmpty() || arguments.size() < 3
-        ? commandLine.hostSource
-        : QStringLiteral("%1 %2").arg(arguments.at(1), arguments.at(2));
-    return QStringLiteral("%1: no such window").arg(source);
+    return QStringLiteral("%1: no such window").arg(hostText(commandLine, arguments));
 }
 
-// Surroundings the program cannot run in: no display to open, or a preview without its
-// host window. Said on one line of standard error before the application object exists,
-// so that no window is made and no shader compiled; the program then ends with exit code 1.
+// Why the compositor's background layer cannot be had: a build without it, no compositor,
+// or one without the protocol. Empty when it can.
+QString layerShellProblem()
+{
+#ifdef NIVORA_LAYER_SHELL
+    return platform::layerShellProblem();
+#else
+    return QStringLiteral("--layer-shell: this build has no Wayland layer shell");
+#endif
+}
+
+// Surroundings the program cannot run in: no display to open, a preview without its host
+// window, or a layer shell without its compositor. Said on one line of standard error before
+// the application object exists, so that no window is made and no shader compiled; the
+// program then ends with exit code 1. A preview's window is looked for here only when Qt
+// cannot end up on Wayland, where no X window serves (checkPreviewHost).
 bool rejectUnusableSurroundings(int argc, char **argv)
 {
     const QStringList arguments = argumentList(argc, argv);
     const platform::CommandLine commandLine = platform::readCommandLine(arguments);
-    // What the command line alone tells first; the window is looked for on the display.
-    QString problem = commandLine.mode == platform::Mode::Preview ? commandLine.problem : QString();
-    if (problem.isEmpty())
-        problem = platform::displayProblem(arguments);
-    if (problem.isEmpty())
-        problem = missingHost(commandLine, arguments);
+    QString problem;
+    if (commandLine.mode == platform::Mode::LayerShell) {
+        problem = layerShellProblem();
+    } else {
+        // What the command line alone tells first; the window is looked for on the display.
+        problem = commandLine.mode == platform::Mode::Preview ? commandLine.problem : QString();
+        if (problem.isEmpty())
+            problem = platform::displayProblem(arguments);
+        if (problem.isEmpty() && !platform::mayUseWayland(arguments))
+            problem = missingHost(commandLine, arguments);
+    }
     if (problem.isEmpty())
         return false;
     sayProblem(argv, problem);
     return true;
+}
+
+// The preview's host window once the platform is known: on Wayland there is none to draw
+// into (the command line asks for something this window system does not have, exit code
+// 2); elsewhere it must exist (exit code 1). 0 when the preview can go on.
+int checkPreviewHost(char **argv, const platform::CommandLine &commandLine)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (platform::onWayland()) {
+        sayProblem(argv, QStringLiteral("%1: no preview on Wayland, which has no X windows to draw into")
+                             .arg(hostText(commandLine, arguments)));
+        return 2;
+    }
+    const QString problem = platform::mayUseWayland(arguments) ? missingHost(commandLine, arguments) : QString();
+    if (problem.isEmpty())
+        return 0;
+    sayProblem(argv, problem);
+    return 1;
 }
 
 // --help and --version answer on standard output, before anything opens a display.
@@ -109,46 +149,31 @@ int main(int argc, char **argv)
         return 2;
     if (rejectUnusableSurroundings(argc, argv))
         return 1;
+    [[maybe_unused]] const bool layerShell = platform::readCommandLine(argumentList(argc, argv)).mode == platform::Mode::LayerShell;
+#ifdef NIVORA_LAYER_SHELL
+    // Before the application object: it picks its platform and shell as it is made.
+    if (layerShell)
+        platform::useLayerShell();
+#endif
     QtApplication application(argc, argv);
     platform::quitOnTerminationRequest();
     platform::endWithDisplayServer();
+#ifdef NIVORA_LAYER_SHELL
+    if (layerShell)
+        platform::endWithCompositor();
+#endif
     int result = 0;
     {
         const platform::CommandLine commandLine = platform::readCommandLine(QCoreApplication::arguments());
+        if (commandLine.mode == platform::Mode::Preview) {
+            if (const int refused = checkPreviewHost(argv, commandLine))
+                return refused;
+        }
         application.setRunChoices(commandLine.choices);
         // Before the first window: an OpenGL without shaders gets black raster windows.
         openglcheck::keepWidgetsRasterWithoutShaders();
-        QScopedPointer<QtScreenCover> screens;
-        QScopedPointer<Preview> preview;
-        QScopedPointer<QtDialogSetting> dialog;
-
-        switch (commandLine.mode) {
-        case platform::Mode::FullScreen:
-            // One window on every screen, following the screens until the program ends; with
-            // no screen at all it waits for one.
-            screens.reset(new QtScreenCover(nullptr));
-            break;
-        case platform::Mode::Preview:
-            preview.reset(new Preview(commandLine.host, nullptr));
-            preview->show();
-            break;
-        case platform::Mode::Configuration:
-            // The one mode with texts: they follow the desktop's language.
-            translations::installForSystem();
-            dialog.reset(new QtDialogSetting(nullptr));
-            // The Windows settings page names its window: the dialog belongs to it, modal to
-            // it, from the moment it is shown.
-            platform::giveDialogToOwner(dialog.data(), commandLine.owner);
-            dialog->show();
-            break;
-        }
-
+        const ModeWindows windows(commandLine);
         result = QApplication::exec();
-        // Tear-down order: the full-screen windows, the dialog (which saves the option),
-        // the preview, the command line; the application object goes last.
-        screens.reset();
-        dialog.reset();
-        preview.reset();
     }
     return result;
 }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QOpenGLWidget>
 #include <QScopedPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstdio>
@@ -108,15 +110,46 @@ int QtApplication::frameRate() const
 
 int QtApplication::drawingFrameRate() const
 {
-    const platform::PowerSource *power = platform::PowerSource::instance();
+    const platform::PowerSource *power = followingPowerSource ? platform::PowerSource::instance() : nullptr;
     return power && power->onBattery() ? platform::batteryFrameRate(frameRate()) : frameRate();
 }
 
 void QtApplication::followDrawingFrameRate(QObject *receiver, const std::function<void(int)> &apply)
 {
     apply(drawingFrameRate());
-    if (platform::PowerSource *power = platform::PowerSource::instance())
-        connect(power, &platform::PowerSource::changed, receiver, [this, apply] { apply(drawingFrameRate()); });
+    connect(this, &QtApplication::powerSourceChanged, receiver, [this, apply] { apply(drawingFrameRate()); });
+    if (!followingPowerSource)
+        followPowerSourceAfterFirstFrame(receiver);
+}
+
+void QtApplication::followPowerSourceAfterFirstFrame(QObject *receiver)
+{
+    // Opening the system bus costs the start milliseconds (a thread of Qt DBus, the
+    // connection), while the half rate on battery matters only over minutes: the first
+    // frame comes first. Queued, so that the frame's swap has been handled before.
+    if (auto *widget = qobject_cast<QOpenGLWidget *>(receiver)) {
+        firstFrameWaits.append(connect(widget, &QOpenGLWidget::frameSwapped, this,
+                                       &QtApplication::followPowerSource, Qt::QueuedConnection));
+    } else {
+        QTimer::singleShot(0, this, &QtApplication::followPowerSource);
+    }
+}
+
+void QtApplication::followPowerSource()
+{
+    if (followingPowerSource)
+        return;
+    followingPowerSource = true;
+    for (const QMetaObject::Connection &wait : qAsConst(firstFrameWaits))
+        disconnect(wait);
+    firstFrameWaits.clear();
+    platform::PowerSource *power = platform::PowerSource::instance();
+    if (!power)
+        return;
+    connect(power, &platform::PowerSource::changed, this, &QtApplication::powerSourceChanged);
+    // What the system reported while the source was not followed (Windows answers at once).
+    if (power->onBattery())
+        emit powerSourceChanged();
 }
 
 void QtApplication::setMonitors(platform::Monitors monitors)

@@ -4,6 +4,8 @@
 #include "platform/skychoices.h"
 
 #include <QApplication>
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -36,7 +38,9 @@ public:
     // (platform::batteryFrameRate).
     int drawingFrameRate() const;
     // Gives `apply` drawingFrameRate() now, and again whenever the machine goes on battery or
-    // back on mains power, for as long as `receiver` lives.
+    // back on mains power, for as long as `receiver` lives. The power source is asked once
+    // the first frame of a render widget `receiver` is on the screen (of any other receiver,
+    // at the next turn of the event loop): until then the machine counts as on mains power.
     void followDrawingFrameRate(QObject *receiver, const std::function<void(int)> &apply);
     // Choices for this run alone (the X11 hosts' command-line options); never saved.
     void setRunChoices(const platform::SkyChoices &choices);
@@ -51,13 +55,27 @@ public:
     // The running application object.
     static QtApplication *instance();
 
+signals:
+    // The power source told of a change: drawingFrameRate() may be another.
+    void powerSourceChanged();
+
 private:
+    // Follows the power source after `receiver`'s first frame when it is an OpenGL widget,
+    // else at the next turn of the event loop. A widget that never presents a frame (kept
+    // raster) draws nothing whose rate would matter.
+    void followPowerSourceAfterFirstFrame(QObject *receiver);
+    // Opens the power source and follows it, once.
+    void followPowerSource();
+
     QString logFileBesideProgram;
     mutable QString logFilePath;
     QString registryPath;
     bool manualCloseOption;
     platform::SkyChoices stored;
     platform::SkyChoices forRun;
+    bool followingPowerSource = false;
+    // The first-frame signals that will start following the power source.
+    QList<QMetaObject::Connection> firstFrameWaits;
 };
 
 #endif

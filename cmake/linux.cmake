@@ -114,8 +114,10 @@ a pale lightning bolt with a wide glow, all in one OpenGL fragment shader.
 
 It runs under xscreensaver and mate-screensaver (and other hosts that start
 their programs the same way), full screen on its own, or inside a host's
-window. Without arguments it opens its configuration dialog, with a live
-preview and the one option: whether only Alt+F4 ends the full-screen mode.
+window. On Wayland compositors with the wlr layer shell (sway and others) it
+draws on the background layer, for a screen locker or a live background.
+Without arguments it opens its configuration dialog, with a live preview and
+the one option: whether only Alt+F4 ends the full-screen mode.
 ")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NIVORA_PACKAGE_MAINTAINER}")
@@ -125,6 +127,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver")
 # Qt's own texts in the dialogs (the Close button, the About Qt box) in the user's language;
 # Nivora's own translations are built into the program.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n")
+# Qt's Wayland platform, which /s and --layer-shell run on under a Wayland compositor; the
+# library of --layer-shell itself (LayerShellQt) comes in through dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qttranslations5-l10n, qtwayland5")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -41,6 +41,12 @@ bool isWindowIdArgument(const QString &argument)
     return argument == QLatin1String("-window-id") || argument == QLatin1String("--window-id");
 }
 
+// --layer-shell anywhere after the program path.
+bool asksForLayerShell(const QStringList &arguments)
+{
+    return arguments.indexOf(QStringLiteral("--layer-shell"), 1) > 0;
+}
+
 // The X11 hosts' arguments, when the list holds any: preview mode with the window they name.
 // The host named by an id as written (source says where it came from), or why it cannot be one.
 void takeWindowId(CommandLine &line, const QString &id, const QString &source, const QString &context)
@@ -205,7 +211,13 @@ CommandLine readCommandLine(const QStringList &arguments, const std::optional<QS
         return readWindowsCommandLine(arguments);
     CommandLine options;
     const QStringList rest = takeSkyOptions(arguments, options);
-    std::optional<CommandLine> line = readX11HostArguments(rest, screenSaverWindow);
+    std::optional<CommandLine> line;
+    if (asksForLayerShell(rest)) {
+        line = CommandLine();
+        line->mode = Mode::LayerShell;
+    } else {
+        line = readX11HostArguments(rest, screenSaverWindow);
+    }
     if (!line)
         line = readWindowsCommandLine(rest);
     line->choices = options.choices;

@@ -12,7 +12,10 @@ class QStringList;
 
 namespace platform {
 
-enum class Mode { FullScreen, Preview, Configuration };
+// LayerShell draws on the background layer of every output of a Wayland compositor, as a
+// screen locker's picture or a live background; only the X11 conventions (the Linux build)
+// know it.
+enum class Mode { FullScreen, Preview, Configuration, LayerShell };
 
 // Picks the mode from the whole argument list (the program path first), as the
 // screen-saver host passes it: /s alone, /p HANDLE, anything else configures.
@@ -36,7 +39,8 @@ enum class HostConventions {
     // --window-id ID (draw into that window; it wins over XSCREENSAVER_WINDOW). Either of
     // them, anywhere in the list, means preview mode, and the host's other arguments are
     // ignored then. The choices of the sky for one run come out of the list first, wherever
-    // they stand: --monitors each|span|primary, --no-lightning and --fps N.
+    // they stand: --monitors each|span|primary, --no-lightning and --fps N. --layer-shell,
+    // anywhere in the list, wins over all of these.
     WindowsAndX11,
 };
 

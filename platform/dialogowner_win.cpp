@@ -69,7 +69,7 @@ public:
         } else if ((msg->message == WM_SHOWWINDOW && !msg->wParam) || msg->message == WM_DESTROY) {
             release();
         }
-        return false; // Qt handles every message as before
+        return false; // every message goes on to Qt
     }
 
 private:

@@ -10,4 +10,9 @@ QString displayProblem(const QStringList &)
     return QString();
 }
 
+bool mayUseWayland(const QStringList &)
+{
+    return false;
+}
+
 } // namespace platform

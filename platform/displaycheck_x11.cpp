@@ -1,7 +1,12 @@
 #include "platform/displaycheck.h"
 
+#include "platform/compositor.h"
+
 #include <QStringList>
 
+#include <algorithm>
+
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -20,26 +25,60 @@ QString optionValue(const QStringList &arguments, const QString &option)
     return value;
 }
 
-// Whether Qt will use its X11 platform and nothing else: the platform named on the command
-// line or in QT_QPA_PLATFORM (a list separated by semicolons, each with options after a
-// colon), xcb when none is named.
-bool usesX11Alone(const QStringList &arguments)
+// The platforms Qt is asked for, in order: those named on the command line or in
+// QT_QPA_PLATFORM (a list separated by semicolons, each with options after a colon), without
+// their options; empty when none is named.
+QStringList platformNames(const QStringList &arguments)
 {
     QString platforms = optionValue(arguments, QStringLiteral("platform"));
     if (platforms.isEmpty())
         platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QStringList names = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &entry : names) {
-        if (entry.section(QLatin1Char(':'), 0, 0) != QLatin1String("xcb"))
+    QStringList names;
+    const QStringList entries = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
+        names.append(entry.section(QLatin1Char(':'), 0, 0));
+    return names;
+}
+
+bool isWaylandPlatform(const QString &name)
+{
+    return name.startsWith(QLatin1String("wayland"));
+}
+
+// Whether Qt will use its X11 platform and nothing else, xcb when none is named.
+bool usesX11Alone(const QStringList &arguments)
+{
+    const QStringList names = platformNames(arguments);
+    for (const QString &name : names) {
+        if (name != QLatin1String("xcb"))
             return false;
     }
     return true;
+}
+
+// Whether Qt will use its Wayland platform and nothing else.
+bool usesWaylandAlone(const QStringList &arguments)
+{
+    const QStringList names = platformNames(arguments);
+    return names.size() == 1 && isWaylandPlatform(names.first());
+}
+
+// Qt's Wayland platform meets a compositor it cannot reach with an abort as well.
+QString waylandProblem()
+{
+    QString problem;
+    wl_display *display = connectToCompositor(problem);
+    if (display)
+        wl_display_disconnect(display);
+    return problem;
 }
 
 } // namespace
 
 QString displayProblem(const QStringList &arguments)
 {
+    if (usesWaylandAlone(arguments))
+        return waylandProblem();
     if (!usesX11Alone(arguments))
         return QString();
     QString name = optionValue(arguments, QStringLiteral("display"));
@@ -51,6 +90,12 @@ QString displayProblem(const QStringList &arguments)
     const bool opened = !xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     return opened ? QString() : QStringLiteral("cannot open display %1").arg(name);
+}
+
+bool mayUseWayland(const QStringList &arguments)
+{
+    const QStringList names = platformNames(arguments);
+    return std::any_of(names.cbegin(), names.cend(), isWaylandPlatform);
 }
 
 } // namespace platform

@@ -126,7 +126,7 @@ public:
                 }, Qt::QueuedConnection);
             }
         }
-        return false; // Qt handles every message as before
+        return false; // every message goes on to Qt
     }
 
 private:

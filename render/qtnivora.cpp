@@ -1,5 +1,6 @@
 #include "render/qtnivora.h"
 
+#include "platform/displaycheck.h"
 #include "platform/displaypower.h"
 #include "platform/skychoices.h"
 #include "render/openglcheck.h"
@@ -246,6 +247,7 @@ void QtNivora::initializeGL()
         scaledFrame.reset();
     }
     initialized = true;
+    opaqueAlpha = platform::onWayland();
 
     // The widget's own time starts before its first picture; a shared one is started by
     // the first of its widgets to be shown.
@@ -344,6 +346,19 @@ void QtNivora::paintGL()
         drawScaled(scale, defaultFramebufferObject());
     else
         drawSkyNow();
+    if (opaqueAlpha)
+        makeOpaque();
+}
+
+void QtNivora::makeOpaque()
+{
+    // The sky's alpha is 0. A Wayland compositor blends a window's buffer by its alpha, so
+    // the sky would be added to whatever lies below (the desktop's background, the dialog's
+    // backdrop); the colours stay as drawn and only alpha becomes 1.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 bool QtNivora::drawOnWindow()
@@ -364,6 +379,8 @@ bool QtNivora::drawOnWindow()
         return false;
     frameStart.start();
     drawScaled(scale, gl->defaultFramebufferObject());
+    if (opaqueAlpha)
+        makeOpaque();
     gl->swapBuffers(surface);
     measureFrame();
     // Qt's own paints find the widget's framebuffer bound, as they expect.

@@ -100,6 +100,7 @@ private:
     // A repaint tick of a scaled top-level window: the frame drawn straight into the window
     // and swapped, without Qt's composition. False when this frame needs Qt's paint.
     bool drawOnWindow();
+    void makeOpaque();
     // Gives the scaler the cost of the frame just swapped: from its paint's start to now.
     void measureFrame();
 
@@ -110,6 +111,7 @@ private:
     bool hiddenOnce = false; // a hide event came
     bool black = false; // no program to draw with in this context: painting clears to black
     bool dark = false;  // black by choice: no program is ever made
+    bool opaqueAlpha = false; // on a window system that blends windows by their alpha
     int framesPerSecond = 40;
     bool lightningOn = true;
     QRect skyWhole; // the whole picture and this widget's part of it, or null

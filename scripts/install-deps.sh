@@ -12,13 +12,15 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# build: the compilers, CMake, Qt's and X11's development files, and Qt's translation tools
-# (lrelease builds the translations, lupdate checks them)
-build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev)
+# build: the compilers, CMake, Qt's, X11's and Wayland's development files (LayerShellQt for
+# --layer-shell), and Qt's translation tools (lrelease builds the translations, lupdate checks
+# them)
+build=(cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libgl-dev libxcb1-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-dpms0-dev libx11-dev libwayland-dev liblayershellqtinterface-dev)
 # run: a virtual X server with GLX and Mesa's software rasteriser; and for the demo without a
 # display of its own: whether there is a display, a key press, the screenshot; Qt's own
-# translations (the standard buttons and the About Qt box in the user's language)
-run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick qttranslations5-l10n)
+# translations (the standard buttons and the About Qt box in the user's language); Qt's
+# Wayland platform
+run=(xvfb libgl1-mesa-dri libglx-mesa0 x11-utils xdotool imagemagick qttranslations5-l10n qtwayland5)
 # the Debian package (CPack with dpkg-shlibdeps) and the tools that check it; the Windows
 # archive (zip, unzip) and installer (makensis)
 package=(dpkg-dev file gzip lintian desktop-file-utils libxml2-utils man-db zip unzip nsis)
@@ -33,6 +35,9 @@ case "${1:-all}" in
       xauth mesa-utils
       # tests: a second-monitor X server, xrandr, a window manager
       x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy openbox
+      # a headless Wayland compositor, its screenshots and keys (the Wayland stage,
+      # scripts/test.d/45-wayland.sh)
+      sway grim wtype
       # the shaders checked by the Khronos reference compiler (tests/auto/glslang)
       glslang-tools
       # the icons inside the Windows installer and uninstaller (wrestool)

@@ -1,6 +1,7 @@
 #include "windows/qtscreencover.h"
 
 #include "app/qtapplication.h"
+#include "platform/displaycheck.h"
 #include "platform/monitors.h"
 #include "render/skyclock.h"
 #include "windows/mainwindow.h"
@@ -9,6 +10,34 @@
 #include <QList>
 #include <QScreen>
 #include <QVector>
+#include <QWindow>
+
+namespace {
+
+// A window starts out on the screen its position lies on. A Wayland client places no
+// windows: there the window is told its screen before it is first shown, and the compositor
+// puts it full screen on that output.
+void placeOn(MainWindow *window, QScreen *screen)
+{
+    if (!platform::onWayland()) {
+        window->move(screen->geometry().center());
+        return;
+    }
+    window->winId();
+    window->windowHandle()->setScreen(screen);
+}
+
+// QWidget::showFullScreen() also asks for the activation, which a Wayland client cannot
+// have (Qt says so on standard error); the compositor gives a new full-screen window the
+// keyboard by itself.
+void showFullScreenOnWayland(MainWindow *window)
+{
+    window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized))
+                           | Qt::WindowFullScreen);
+    window->show();
+}
+
+} // namespace
 
 QtScreenCover::QtScreenCover(QObject *parent)
     : QObject(parent)
@@ -80,8 +109,7 @@ void QtScreenCover::follow()
             continue;
         QSharedPointer<MainWindow> window(new MainWindow(nullptr));
         window->setDark(darkOn(screen));
-        // A window starts out on the screen its position lies on.
-        window->move(screen->geometry().center());
+        placeOn(window.data(), screen);
         windows.insert(screen, window);
         added.append(screen);
     }
@@ -102,6 +130,13 @@ void QtScreenCover::follow()
             window->setSkyArea(desk, geometry);
         }
         const bool isNew = added.contains(it.key());
+        // On Wayland the compositor sizes a full-screen window to its output, and sizes it
+        // anew when the output changes.
+        if (platform::onWayland()) {
+            if (isNew)
+                showFullScreenOnWayland(window);
+            continue;
+        }
         // A window the user closed stays closed.
         if (!isNew && (window->isHidden() || window->geometry() == geometry))
             continue;

@@ -15,6 +15,9 @@
 #     geometry WIDTHxHEIGHT+X+Y; none: the whole screen) shows the sky by the one rule
 #     below. Leaves the figures of every part, "rgb+sd R G B SD" each, in sky_stats; with
 #     -k the screenshot stays in FILE (PNG).
+#   sky_in FILE [GEOMETRY...]
+#     The same judgement of a picture file (a screenshot from elsewhere, such as a Wayland
+#     output's); the same sky_stats.
 #
 # The sky: dark blue cloud noise, at moments lit by a pale blue-white flash. Over a part of
 # the screen, as means from 0 to 1: blue above 0.005, at least one and a half times the
@@ -58,20 +61,28 @@ x_windows() {
 }
 
 sky_on() {
-  local keep="" shot all=() area figures
+  local keep="" shot status=0
   if [ "${1:-}" = -k ]; then
     keep=$2
     shift 2
   fi
-  [ $# -gt 0 ] || set -- ""
   shot=$(mktemp "${TMPDIR:-/tmp}/nivora-sky.XXXXXX.png") || return 1
-  sky_stats=""
   if ! import -window root "$shot" 2>/dev/null; then
     rm -f "$shot"
     sky_stats="no screenshot"
     return 1
   fi
   if [ -n "$keep" ]; then cp "$shot" "$keep"; fi
+  sky_in "$shot" "$@" || status=$?
+  rm -f "$shot"
+  return "$status"
+}
+
+sky_in() {
+  local shot=$1 all=() area figures
+  shift
+  [ $# -gt 0 ] || set -- ""
+  sky_stats=""
   for area in "$@"; do
     figures=$(convert "$shot" ${area:+-crop "$area" +repage} \
       -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation]' info: 2>/dev/null) ||
@@ -79,7 +90,6 @@ sky_on() {
     sky_stats+="${sky_stats:+, }${area:-screen} rgb+sd $figures"
     all+=("$figures")
   done
-  rm -f "$shot"
   awk -v blue="$sky_min_blue" -v ratio="$sky_min_blue_over_red" -v deviation="$sky_min_deviation" 'BEGIN {
     for (i = 1; i < ARGC; i++) {
       if (split(ARGV[i], v, " ") != 4) exit 1

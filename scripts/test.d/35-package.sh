@@ -48,6 +48,9 @@ check "Package nivora, Version $version, Section x11, Architecture $arch" \
   test "$(field Package) $(field Version) $(field Section) $(field Architecture)" = "nivora $version x11 $arch"
 check "Depends names the Qt libraries and libc (dpkg-shlibdeps)" \
   grep -Eq 'libc6 .*libqt5core5a .*libqt5widgets5' <<<"$(field Depends)"
+check "Depends names LayerShellQt and Wayland's client library (--layer-shell)" \
+  grep -Eq 'liblayershellqtinterface5.*libwayland-client0|libwayland-client0.*liblayershellqtinterface5' <<<"$(field Depends)"
+check "Recommends Qt's Wayland platform" grep -Eq '(^|, )qtwayland5($|,)' <<<"$(field Recommends)"
 
 # The files, exactly.
 pkg="$work/root"

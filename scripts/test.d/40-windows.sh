@@ -30,7 +30,8 @@
 # registry, the program started) and tear-down (the program's end waited for, the option
 # taken away again).
 #
-# Environment: NIVORA_WIN_BUILD_DIR (default <repository>/build-win), NIVORA_JOBS (default 2).
+# Environment: NIVORA_WIN_BUILD_DIR (default <repository>/build-win), NIVORA_JOBS (default 2:
+# the jobs of the build and the test suites that run side by side).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${NIVORA_WIN_BUILD_DIR:-$root/build-win}
@@ -71,15 +72,43 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# packed_installer: the release installer that scripts/package.sh (the package stage) packed
+# from this very build into dist/, if it is there: packed after the archive beside it, whose
+# Nivora.scr is this build's to the byte, and after everything else it is packed from.
+# Packing it again would take a minute on a busy machine.
+packed_installer() {
+  local version setup archive input
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+  setup="$root/dist/Nivora-$version-win64-setup.exe"
+  archive="$root/dist/Nivora-$version-win64.zip"
+  [ -n "$version" ] && [ -f "$setup" ] && [ -f "$archive" ] || return 1
+  unzip -p "$archive" Nivora.scr | cmp -s - "$build/Nivora.scr" || return 1
+  for input in "$archive" "$root"/resources/windows/* "$root/scripts/lib/wininstaller.sh"; do
+    [ "$setup" -nt "$input" ] || return 1
+  done
+  echo "$setup"
+}
+
 stage_start=$(date +%s)
 echo "-- cross build in $build (Qt: $qt_dir)"
 # The program and its archive first, as scripts/package.sh makes them, then the rest.
 zip=$(NIVORA_JOBS=$jobs "$root/scripts/lib/winzip.sh" "$build" "$work/dist")
 installer_start=$(date +%s)
-setup=$("$root/scripts/lib/wininstaller.sh" "$build" "$work/dist")
-echo "-- the installer packed in $(($(date +%s) - installer_start)) s"
-cmake --build "$build" -j"$jobs"
-echo "-- cross build took $(($(date +%s) - stage_start)) s"
+if setup=$(packed_installer); then
+  cp -p "$setup" "$work/dist/"
+  setup="$work/dist/${setup##*/}"
+  echo "-- the installer of this build from the package stage: $setup"
+else
+  setup=$("$root/scripts/lib/wininstaller.sh" "$build" "$work/dist")
+fi
+echo "-- installer packing took $(($(date +%s) - installer_start)) s"
+echo "-- cross build of the program took $(($(date +%s) - stage_start)) s"
+# The test suites and helpers build while the prefix is prepared and the installer is tested,
+# which need only the program and its installer.
+tests_build_start=$(date +%s)
+cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 &
+tests_build=$!
+pids+=("$tests_build")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
@@ -811,6 +840,7 @@ two_monitor_xrandr_scenario() {
 # ---------------------------------------------------------------------------------------
 # One server for the prefix and the end-to-end checks; each test suite has its own
 # (tests/win32/run-wine-test.sh).
+installer_tests_start=$(date +%s)
 xvfb_start "$work/xvfb" -screen 0 1920x1080x24 -dpi 96
 export DISPLAY=$xvfb_display
 mkdir -m 700 "$work/runtime"
@@ -825,11 +855,23 @@ wineserver -w
 echo "-- the installer Nivora-$version-win64-setup.exe"
 installer_ok=1
 "$root/tests/win32/installer.sh" "$build" "$setup" "$work/installer" || installer_ok=0
+echo "-- preparing the prefix and the installer tests took $(($(date +%s) - installer_tests_start)) s"
+if ! wait "$tests_build"; then
+  cat "$work/build.log" >&2
+  echo "Windows tests: the cross build of the test suites failed (its output above)" >&2
+  exit 1
+fi
+tail -n1 "$work/build.log"
+echo "-- cross build of the test suites took $(($(date +%s) - tests_build_start)) s (beside the lines above)"
 # ---------------------------------------------------------------------------------------
 
 echo "-- Windows test suites"
 suites_ok=1
-(cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j1) || suites_ok=0
+suites_start=$(date +%s)
+# Side by side: each suite has an X server and a copy of the prefix of its own
+# (tests/win32/run-wine-test.sh).
+(cd "$build" && NIVORA_RUN_LABEL=Windows ctest --output-on-failure -j"$jobs") || suites_ok=0
+echo "-- Windows test suites took $(($(date +%s) - suites_start)) s"
 
 echo "-- the release archive ${zip##*/}"
 archive_checks

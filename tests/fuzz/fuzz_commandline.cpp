@@ -75,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const platform::CommandLine x11 =
         platform::readCommandLine(arguments, screenSaverWindow, platform::HostConventions::WindowsAndX11);
+    // --layer-shell after the program path wins over everything, with nothing else to say
+    // (unless a choice before it took it for its value, or stopped the reading).
+    if (arguments.indexOf(QStringLiteral("--layer-shell"), 1) > 0) {
+        if (x11.badOption.isEmpty()
+            && (x11.mode != platform::Mode::LayerShell || x11.host != 0 || !x11.problem.isEmpty()))
+            std::abort();
+        return 0;
+    }
     bool hostArguments = false;
     for (const QString &argument : arguments)
         hostArguments = hostArguments || isHostArgument(argument);

@@ -3,9 +3,12 @@
 # Usage: run-wine-test.sh PROGRAM.exe [ARGS...]
 # WINEPREFIX must name a prepared prefix (scripts/test.d/40-windows.sh makes one per run).
 #
+# Each test program runs in a copy of that prefix of its own, so that test programs can run
+# side by side: Wine keys its server by the prefix folder, so each has its own wine server,
+# desktop and X server, and its own registry, as each starts from the prepared prefix.
 # A Qt Test program without a console sends its log to the debugger instead of stdout, so
-# the log goes to a file that is printed afterwards. The wine server of the prefix is
-# waited for at the end, so that the next test starts with a fresh one on its own X server.
+# the log goes to a file that is printed afterwards. The wine server of the copy is waited
+# for at the end, so that nothing of the run outlives its X server.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != "--inside" ]; then
@@ -18,6 +21,22 @@ fi
 shift
 program=$1
 shift
+
+# copy_prefix FROM TO: a copy of the prefix FROM. Wine's modules, the files of a megabyte or
+# more besides the registry, which no run writes, are hard links to the prepared prefix's
+# (a full copy is some 700 MB); every other file is copied, so that nothing a run changes
+# reaches the prepared prefix.
+copy_prefix() {
+  local - own=(-type f "(" -size -1024k -o -name "*.reg" ")")
+  set -o pipefail
+  cp -al "$1" "$2" && find "$2" "${own[@]}" -delete &&
+    (cd "$1" && find . "${own[@]}" -print0 | tar --null -T - -cf -) | tar -C "$2" -xf -
+}
+if ! copy_prefix "$WINEPREFIX" "$NIVORA_TEST_TMP/prefix"; then
+  echo "run-wine-test.sh: could not copy the Wine prefix $WINEPREFIX" >&2
+  exit 1
+fi
+export WINEPREFIX="$NIVORA_TEST_TMP/prefix"
 # tests/run-test.sh chooses the X11 platform plug-in of the Linux build; Windows programs have their own.
 unset QT_QPA_PLATFORM
 # Wine keeps the QT_ variables of the Unix side from Windows programs and hands on WINEQT_<name>

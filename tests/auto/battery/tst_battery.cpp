@@ -115,6 +115,7 @@ private slots:
     void windowsFollowThePowerSource_data();
     void windowsFollowThePowerSource();
     void rateFollowsThePowerSource();
+    void startedOnBattery();
     void fullRateWithoutUPower_data();
     void fullRateWithoutUPower();
 
@@ -242,6 +243,21 @@ void tst_Battery::rateFollowsThePowerSource()
         QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
     QVERIFY2(battery > 0 && after > 0, "Mesa counted too few seconds");
     QVERIFY2(after >= fullRateFloor, qPrintable(QString::number(after)));
+}
+
+// The power source is asked only after the first frame; a program started on battery power
+// still draws half the rate from its first seconds on.
+void tst_Battery::startedOnBattery()
+{
+    QVERIFY(upower.setOnBattery(true));
+    const QVector<double> rates = framesPerSecond(
+        {QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + upower.busAddress()}, {}, 8);
+    qInfo("%d a second chosen, on battery from the start: %s", chosenRate, qPrintable(listed(rates)));
+    const double battery = middleRate(rates, 2, 5);
+    QVERIFY2(battery > 0, "Mesa counted too few seconds");
+    if (mainsRate < fullRateReach)
+        QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
+    QVERIFY2(battery <= halvedBound, qPrintable(QString::number(battery)));
 }
 
 void tst_Battery::fullRateWithoutUPower_data()

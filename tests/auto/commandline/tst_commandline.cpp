@@ -39,7 +39,7 @@ private slots:
     void xWindowId_data();
     void xWindowId();
     // Under either conventions, with or without XSCREENSAVER_WINDOW, every command line of
-    // the selectMode table reads as before.
+    // the selectMode table reads as that table says.
     void readCommandLineKeepsTheModes_data();
     void readCommandLineKeepsTheModes();
     void readCommandLine_data();
@@ -282,6 +282,18 @@ void tst_CommandLine::readCommandLine_data()
     QTest::newRow("root") << x11 << QStringList{"root"} << "0x1a00007" << Mode::Configuration << quint64(0) << "";
     QTest::newRow("---window-id")
         << x11 << QStringList{"---window-id", "27262983"} << unset << Mode::Configuration << quint64(0) << "";
+
+    // --layer-shell anywhere wins over every other mode; the Windows conventions do not know it.
+    QTest::newRow("--layer-shell") << x11 << QStringList{"--layer-shell"} << unset << Mode::LayerShell << quint64(0)
+                                   << "";
+    QTest::newRow("--layer-shell after /s and choices")
+        << x11 << QStringList{"/s", "--fps", "10", "--layer-shell"} << unset << Mode::LayerShell << quint64(0) << "";
+    QTest::newRow("--layer-shell wins over --root")
+        << x11 << QStringList{"--root", "--layer-shell"} << "0x1a00007" << Mode::LayerShell << quint64(0) << "";
+    QTest::newRow("-layer-shell") << x11 << QStringList{"-layer-shell"} << unset << Mode::Configuration << quint64(0)
+                                  << "";
+    QTest::newRow("Windows: --layer-shell")
+        << windows << QStringList{"--layer-shell"} << unset << Mode::Configuration << quint64(0) << "";
 
     // The Windows conventions know none of it.
     QTest::newRow("Windows: -root") << windows << QStringList{"-root"} << "0x1a00007" << Mode::Configuration

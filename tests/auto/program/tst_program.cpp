@@ -332,7 +332,7 @@ void tst_Program::helpAndVersion_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("shown"); // what standard output holds, in this order
 
-    const QStringList usage{"Usage: nivora", "/s", "/p WINDOW", "--root", "--window-id",
+    const QStringList usage{"Usage: nivora", "/s", "/p WINDOW", "--root", "--window-id", "--layer-shell",
                             "$XDG_CONFIG_HOME/Software/nivora.conf", "nivora.log",
                             "$XDG_STATE_HOME/nivora/nivora.log"};
     QTest::newRow("-h") << QStringList{"-h"} << usage;
@@ -1040,39 +1040,62 @@ void tst_Program::unusableSurroundingsEndAtOnce_data()
     // GONE stands for the id of a window that no longer exists; HOST for one that does.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("screenSaverWindow"); // XSCREENSAVER_WINDOW
-    QTest::addColumn<QString>("display");           // the program's DISPLAY; empty: the test's
+    QTest::addColumn<QStringList>("environment");   // beside the test's own
     QTest::addColumn<QString>("reason");            // what the line on standard error says
 
-    QTest::newRow("/p 0") << QStringList{"/p", "0"} << unset << "" << "/p 0: no such window";
-    QTest::newRow("/p not a number") << QStringList{"/p", "abc"} << unset << "" << "/p abc: no such window";
+    const QStringList noDisplay{"DISPLAY="};
+    // Qt's Wayland platform with a compositor that is not there.
+    const QStringList noCompositor{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=nivora-no-compositor"};
+
+    QTest::newRow("/p 0") << QStringList{"/p", "0"} << unset << QStringList() << "/p 0: no such window";
+    QTest::newRow("/p not a number") << QStringList{"/p", "abc"} << unset << QStringList() << "/p abc: no such window";
     QTest::newRow("/p beyond 32 bits")
-        << QStringList{"/p", "4294967296"} << unset << "" << "/p 4294967296: no such window";
-    QTest::newRow("/p all 32 bits") << QStringList{"/p", "4294967295"} << unset << "" << "/p 4294967295: no such window";
+        << QStringList{"/p", "4294967296"} << unset << QStringList() << "/p 4294967296: no such window";
+    QTest::newRow("/p all 32 bits") << QStringList{"/p", "4294967295"} << unset << QStringList() << "/p 4294967295: no such window";
     QTest::newRow("/p a window that is gone")
-        << QStringList{"/P", "GONE_DEC"} << unset << "" << "/P GONE_DEC: no such window";
+        << QStringList{"/P", "GONE_DEC"} << unset << QStringList() << "/P GONE_DEC: no such window";
     QTest::newRow("-root without XSCREENSAVER_WINDOW")
-        << QStringList{"-root"} << unset << "" << "-root: XSCREENSAVER_WINDOW is not set";
+        << QStringList{"-root"} << unset << QStringList() << "-root: XSCREENSAVER_WINDOW is not set";
     QTest::newRow("--root, XSCREENSAVER_WINDOW no id")
-        << QStringList{"--root"} << "0xwindow" << "" << "--root: XSCREENSAVER_WINDOW=0xwindow: not an X window id";
+        << QStringList{"--root"} << "0xwindow" << QStringList() << "--root: XSCREENSAVER_WINDOW=0xwindow: not an X window id";
     QTest::newRow("-root, XSCREENSAVER_WINDOW of a window that is gone")
-        << QStringList{"-root"} << "GONE_HEX" << "" << "XSCREENSAVER_WINDOW=GONE_HEX: no such window";
+        << QStringList{"-root"} << "GONE_HEX" << QStringList() << "XSCREENSAVER_WINDOW=GONE_HEX: no such window";
     QTest::newRow("--window-id without an id")
-        << QStringList{"--root", "--window-id"} << "HOST_HEX" << "" << "--window-id: no window id follows";
+        << QStringList{"--root", "--window-id"} << "HOST_HEX" << QStringList() << "--window-id: no window id follows";
     QTest::newRow("-window-id with trailing junk")
-        << QStringList{"-window-id", "12ab"} << unset << "" << "-window-id 12ab: not an X window id";
-    QTest::newRow("--window-id junk") << QStringList{"--window-id", "junk"} << unset << ""
+        << QStringList{"-window-id", "12ab"} << unset << QStringList() << "-window-id 12ab: not an X window id";
+    QTest::newRow("--window-id junk") << QStringList{"--window-id", "junk"} << unset << QStringList()
                                       << "--window-id junk: not an X window id";
     QTest::newRow("--window-id beyond 29 bits")
-        << QStringList{"--window-id", "0x20000000"} << unset << "" << "--window-id 0x20000000: not an X window id";
+        << QStringList{"--window-id", "0x20000000"} << unset << QStringList() << "--window-id 0x20000000: not an X window id";
     QTest::newRow("--window-id of a window that is gone")
-        << QStringList{"--window-id", "GONE_DEC"} << unset << "" << "--window-id GONE_DEC: no such window";
-    QTest::newRow("no display, /s") << QStringList{"/s"} << unset << "(unset)" << "cannot open display: DISPLAY is not set";
-    QTest::newRow("no display, /c") << QStringList{"/c"} << unset << "(unset)" << "cannot open display: DISPLAY is not set";
-    QTest::newRow("display of no server, /s") << QStringList{"/s"} << unset << ":987" << "cannot open display :987";
-    QTest::newRow("display of no server, -display") << QStringList{"-display", ":986", "/s"} << unset << ""
+        << QStringList{"--window-id", "GONE_DEC"} << unset << QStringList() << "--window-id GONE_DEC: no such window";
+    QTest::newRow("no display, /s") << QStringList{"/s"} << unset << noDisplay << "cannot open display: DISPLAY is not set";
+    QTest::newRow("no display, /c") << QStringList{"/c"} << unset << noDisplay << "cannot open display: DISPLAY is not set";
+    QTest::newRow("display of no server, /s") << QStringList{"/s"} << unset << QStringList{"DISPLAY=:987"} << "cannot open display :987";
+    QTest::newRow("display of no server, -display") << QStringList{"-display", ":986", "/s"} << unset << QStringList()
                                                     << "cannot open display :986";
-    QTest::newRow("display of no server, --root") << QStringList{"--root"} << "HOST_HEX" << ":987"
+    QTest::newRow("display of no server, --root") << QStringList{"--root"} << "HOST_HEX" << QStringList{"DISPLAY=:987"}
                                                   << "cannot open display :987";
+    QTest::newRow("no compositor, /s") << QStringList{"/s"} << unset << noCompositor
+                                       << "cannot reach the Wayland compositor nivora-no-compositor";
+    QTest::newRow("no compositor, /p") << QStringList{"/p", "123"} << unset << noCompositor
+                                       << "cannot reach the Wayland compositor nivora-no-compositor";
+    QTest::newRow("no compositor, --window-id") << QStringList{"--window-id", "HOST_HEX"} << unset << noCompositor
+                                                << "cannot reach the Wayland compositor nivora-no-compositor";
+#ifdef NIVORA_LAYER_SHELL
+    // On X11 alone there is no compositor, let alone its background layer.
+    QTest::newRow("--layer-shell on X11") << QStringList{"--layer-shell"} << unset
+                                          << QStringList{"WAYLAND_DISPLAY="}
+                                          << "--layer-shell: cannot reach a Wayland compositor: WAYLAND_DISPLAY is not set";
+    QTest::newRow("--layer-shell, no compositor") << QStringList{"--fps", "10", "--layer-shell"} << unset
+                                                  << noCompositor
+                                                  << "--layer-shell: cannot reach the Wayland compositor "
+                                                     "nivora-no-compositor";
+#else
+    QTest::newRow("--layer-shell, no layer shell built") << QStringList{"--layer-shell"} << unset << QStringList()
+                                                         << "--layer-shell: this build has no Wayland layer shell";
+#endif
 }
 
 // Nowhere to draw: the program says why on one line and ends with 1 before it opens its
@@ -1082,7 +1105,7 @@ void tst_Program::unusableSurroundingsEndAtOnce()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, screenSaverWindow);
-    QFETCH(QString, display);
+    QFETCH(QStringList, environment);
     QFETCH(QString, reason);
 
     const quint32 gone = probe.createWindow(QRect(10, 10, 50, 50));
@@ -1095,11 +1118,6 @@ void tst_Program::unusableSurroundingsEndAtOnce()
     };
     for (QString &argument : arguments)
         argument = fill(argument);
-    QStringList environment;
-    if (display == QLatin1String("(unset)"))
-        environment << QStringLiteral("DISPLAY=");
-    else if (!display.isEmpty())
-        environment << QStringLiteral("DISPLAY=") + display;
 
     WindowsMade made;
     QCOMPARE(made.count(), 0);
