@@ -6,6 +6,13 @@ function(nivora_use_swap_count target)
     add_library(nivora_test_swapcount MODULE ${PROJECT_SOURCE_DIR}/tests/common/swapcount.cpp)
     target_link_libraries(nivora_test_swapcount PRIVATE nivora_warnings ${CMAKE_DL_LIBS})
     set_target_properties(nivora_test_swapcount PROPERTIES PREFIX "lib")
+    # Preloaded into every process the program starts, a sanitizer's symbolizer included:
+    # built with the sanitizers it would need their runtime in each of them, and the
+    # symbolizer would not start.
+    if(NIVORA_SANITIZE OR NIVORA_BUILD_FUZZERS)
+      target_compile_options(nivora_test_swapcount PRIVATE -fno-sanitize=all)
+      target_link_options(nivora_test_swapcount PRIVATE -fno-sanitize=all)
+    endif()
   endif()
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/swapcount.h)
   add_dependencies(${target} nivora_test_swapcount)
