@@ -4,6 +4,7 @@
 #include "platform/layershell.h"
 #include "render/skyclock.h"
 #include "windows/backgroundwindow.h"
+#include "windows/screenfollow.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -14,16 +15,7 @@ LayerShellCover::LayerShellCover(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("LayerShellCover"));
-    auto *application = qGuiApp;
-    connect(application, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
-        watch(screen);
-        follow();
-    });
-    connect(application, &QGuiApplication::screenRemoved, this, &LayerShellCover::follow);
-    connect(application, &QGuiApplication::primaryScreenChanged, this, &LayerShellCover::follow);
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *screen : screens)
-        watch(screen);
+    screenfollow::onScreenChanges(this, [this] { follow(); });
     follow();
 }
 
@@ -32,11 +24,6 @@ LayerShellCover::~LayerShellCover()
     for (const QSharedPointer<BackgroundWindow> &window : qAsConst(windows))
         window->hide();
     windows.clear();
-}
-
-void LayerShellCover::watch(QScreen *screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &LayerShellCover::follow, Qt::UniqueConnection);
 }
 
 QSharedPointer<BackgroundWindow> LayerShellCover::cover(QScreen *screen, bool dark)
@@ -54,9 +41,7 @@ void LayerShellCover::follow()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     const platform::Monitors monitors = QtApplication::instance()->monitors();
-    const auto darkOn = [monitors](QScreen *screen) {
-        return monitors == platform::Monitors::Primary && screen != QGuiApplication::primaryScreen();
-    };
+    const auto darkOn = [monitors](QScreen *screen) { return screenfollow::blackOn(monitors, screen); };
 
     // The windows of outputs that went, and those that must turn from sky to black or back:
     // a black window and a sky are made anew, not turned into one another.
@@ -69,9 +54,7 @@ void LayerShellCover::follow()
         it = windows.erase(it);
     }
 
-    QRect desk;
-    for (QScreen *screen : screens)
-        desk |= screen->geometry();
+    const QRect desk = screenfollow::desk(screens);
 
     for (QScreen *screen : screens) {
         QSharedPointer<BackgroundWindow> &window = windows[screen];

@@ -29,7 +29,6 @@ public:
 private:
     // Brings the windows in line with the screens as they are now.
     void follow();
-    void watch(QScreen *screen);
     // A window for the screen, on its background layer, shown.
     QSharedPointer<BackgroundWindow> cover(QScreen *screen, bool dark);
 

@@ -5,6 +5,7 @@
 #include "platform/monitors.h"
 #include "render/skyclock.h"
 #include "windows/mainwindow.h"
+#include "windows/screenfollow.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -43,18 +44,7 @@ QtScreenCover::QtScreenCover(QObject *parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("QtScreenCover"));
-    auto *application = qGuiApp;
-    connect(application, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
-        watch(screen);
-        follow();
-    });
-    // Emitted while the screen is being destroyed and already out of the list, before Qt
-    // moves the windows still on it to another screen.
-    connect(application, &QGuiApplication::screenRemoved, this, &QtScreenCover::follow);
-    connect(application, &QGuiApplication::primaryScreenChanged, this, &QtScreenCover::follow);
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *screen : screens)
-        watch(screen);
+    screenfollow::onScreenChanges(this, [this] { follow(); });
     platform::watchMonitors(this, [this] { follow(); });
     follow();
 }
@@ -67,11 +57,6 @@ QtScreenCover::~QtScreenCover()
     windows.clear();
 }
 
-void QtScreenCover::watch(QScreen *screen)
-{
-    connect(screen, &QScreen::geometryChanged, this, &QtScreenCover::follow, Qt::UniqueConnection);
-}
-
 void QtScreenCover::follow()
 {
     // What Qt lists while every monitor is off is a placeholder that covers nothing.
@@ -80,9 +65,7 @@ void QtScreenCover::follow()
 
     const platform::Monitors monitors = QtApplication::instance()->monitors();
     // With the primary monitor only, the others are covered in black.
-    const auto darkOn = [monitors](QScreen *screen) {
-        return monitors == platform::Monitors::Primary && screen != QGuiApplication::primaryScreen();
-    };
+    const auto darkOn = [monitors](QScreen *screen) { return screenfollow::blackOn(monitors, screen); };
 
     // The windows of screens that went, and those whose screen stopped or started being the
     // primary one: a black window and a sky are made anew, not turned into one another, and
@@ -116,9 +99,7 @@ void QtScreenCover::follow()
 
     // One sky over all monitors: each window shows the part of the bounding box of the
     // whole desk that its monitor covers.
-    QRect desk;
-    for (QScreen *screen : screens)
-        desk |= screen->geometry();
+    const QRect desk = screenfollow::desk(screens);
 
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
         MainWindow *window = it.value().data();

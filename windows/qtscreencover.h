@@ -34,7 +34,6 @@ public:
 private:
     // Brings the windows in line with the screens as they are now.
     void follow();
-    void watch(QScreen *screen);
 
     QHash<QScreen *, QSharedPointer<MainWindow>> windows;
     // The one clock of a sky across all screens, made with the first window.
