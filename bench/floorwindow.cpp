@@ -44,6 +44,10 @@ FloorWindow::~FloorWindow()
             glDeleteFramebuffers(1, &probeFbo);
             glDeleteRenderbuffers(1, &probeColor);
         }
+        if (scaledFbo) {
+            glDeleteFramebuffers(1, &scaledFbo);
+            glDeleteTextures(1, &scaledTexture);
+        }
         if (sceneFbo) {
             glDeleteFramebuffers(1, &sceneFbo);
             glDeleteRenderbuffers(1, &sceneColor);
@@ -101,6 +105,10 @@ bool FloorWindow::initialize()
         errorText = QStringLiteral("composition framebuffers incomplete");
         return false;
     }
+    if (drawScale < 1.0 && !createScaled()) {
+        errorText = QStringLiteral("scaled framebuffer incomplete");
+        return false;
+    }
     setupStateAndProjection();
     return true;
 }
@@ -137,6 +145,43 @@ bool FloorWindow::createComposition()
     complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
     return complete;
+}
+
+bool FloorWindow::createScaled()
+{
+    // The program's rounding of the scaled size.
+    scaledSize = QSize(qRound(width() * drawScale), qRound(height() * drawScale));
+    glGenTextures(1, &scaledTexture);
+    glBindTexture(GL_TEXTURE_2D, scaledTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, scaledSize.width(), scaledSize.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &scaledFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledTexture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    return complete;
+}
+
+void FloorWindow::drawScaledFrame(float seconds)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    glViewport(0, 0, scaledSize.width(), scaledSize.height());
+    drawSquare(float(scaledSize.width()), float(scaledSize.height()), seconds);
+    glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+    glViewport(0, 0, width(), height());
+    program->release();
+    ::glEnable(GL_TEXTURE_2D);
+    drawTexture(scaledTexture);
+    ::glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    program->bind();
+    context->swapBuffers(this);
 }
 
 void FloorWindow::drawTexture(GLuint texture)
@@ -188,6 +233,10 @@ void FloorWindow::drawFrame(float seconds)
 {
     context->makeCurrent(this);
     glViewport(0, 0, width(), height());
+    if (scaledFbo) {
+        drawScaledFrame(seconds);
+        return;
+    }
     if (!composed) {
         drawSquare(float(width()), float(height()), seconds);
         context->swapBuffers(this);

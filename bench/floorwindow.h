@@ -28,6 +28,11 @@ public:
     bool initialize();
     QString error() const { return errorText; }
 
+    // Draws the square at `scale` of the window's width and height into a framebuffer
+    // object and scales that up over the window with linear filtering, as the program does
+    // on a slow driver; 1 (the default) draws at full size. Call before initialize().
+    void setScale(qreal scale) { drawScale = scale; }
+
     // Draws one frame at the given shader time and presents it.
     void drawFrame(float seconds);
 
@@ -39,6 +44,8 @@ private:
     void setupStateAndProjection();
     void drawSquare(float width, float height, float seconds);
     bool createComposition();
+    bool createScaled();
+    void drawScaledFrame(float seconds);
     void drawTexture(GLuint texture);
 
     QScopedPointer<QOpenGLContext> context;
@@ -53,6 +60,10 @@ private:
     GLuint resolveFbo = 0;
     GLuint resolveTexture = 0;
     GLuint overlayTexture = 0;
+    qreal drawScale = 1.0;
+    QSize scaledSize;
+    GLuint scaledFbo = 0;
+    GLuint scaledTexture = 0;
     QString errorText;
     QString shaderFolder;
 };

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -129,7 +130,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 } // namespace
 
-int runBare(int seconds, bool shipped, int samples)
+int runBare(int seconds, bool shipped, int samples, qreal scale, int intervalMs)
 {
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -137,6 +138,7 @@ int runBare(int seconds, bool shipped, int samples)
         return 1;
     FloorWindow window(screen->size(), samples, false, shipped ? QStringLiteral(":/shader") : QStringLiteral(":/shader/reference"));
     window.setGeometry(screen->geometry());
+    window.setScale(scale);
     if (!window.initialize()) {
         QTextStream(stderr) << "bare: " << window.error() << '\n';
         return 1;
@@ -146,8 +148,15 @@ int runBare(int seconds, bool shipped, int samples)
         return 1;
     QElapsedTimer clock;
     clock.start();
+    qint64 due = 0;
     while (!stopRequested && clock.elapsed() < seconds * 1000LL) {
-        window.drawFrame(shaderTime(clock.elapsed()));
+        const qint64 now = clock.elapsed();
+        if (now < due) {
+            usleep(useconds_t((due - now) * 1000));
+            continue;
+        }
+        due = std::max(due + intervalMs, now);
+        window.drawFrame(shaderTime(now));
         QCoreApplication::processEvents();
     }
     return 0;
@@ -164,12 +173,19 @@ bool runFps(int repetitions, double from, double to)
     const QByteArray cacheDir = QFile::encodeName(cache.path());
     const int timeoutMs = int((to + 30) * 1000);
     const QByteArray seconds = QByteArray::number(int(to + 30));
+    // The scale /s settles at, from a run long enough for its scaler to judge a few times:
+    // the bare program at that scale and the program's cadence is what /s itself could be.
+    const Frames settling = record({benchedProgram(), "/s"}, tracer, cacheDir, 10, timeoutMs);
+    const double settled = settling.resolution.isEmpty() ? 1.0 : double(settling.resolution.width()) / size.width();
+    const QByteArray scale = QByteArray::number(settled, 'f', 3);
     QVector<QList<QByteArray>> programs = {{benchedProgram(), "/s"},
                                            {self, "bare", seconds},
                                            {self, "bare", seconds, "shipped"},
-                                           {self, "bare", seconds, "shipped", "plain"}};
+                                           {self, "bare", seconds, "shipped", "plain"},
+                                           {self, "bare", seconds, "shipped", "plain", scale, "25"}};
     QStringList names = {QStringLiteral("/s"), QStringLiteral("bare reference"), QStringLiteral("bare shipped"),
-                         QStringLiteral("bare shipped without samples")};
+                         QStringLiteral("bare shipped without samples"),
+                         QStringLiteral("bare shipped at scale %1, a frame at most every 25 ms").arg(QString::fromLatin1(scale))};
     const Baseline before = baseline();
     if (!before.program.isEmpty()) {
         programs.append({before.program, "/s"});
@@ -182,7 +198,7 @@ bool runFps(int repetitions, double from, double to)
         record(argv, tracer, cacheDir, 1, timeoutMs);
 
     QVector<QVector<double>> fps(count), gap(count);
-    QString scale = QStringLiteral("n/a");
+    QString settledAt = QStringLiteral("n/a");
     int failed = 0;
     for (int rep = 0; rep < repetitions; ++rep) {
         // In turn, the order rotating, so that a change of load falls on all of them.
@@ -190,7 +206,7 @@ bool runFps(int repetitions, double from, double to)
             const int which = (rep + k) % count;
             const Frames frames = record(programs.at(which), tracer, cacheDir, to, timeoutMs);
             if (which == 0)
-                scale = frames.scale;
+                settledAt = frames.scale;
             const Rate r = rate(frames, from, to);
             QTextStream(stderr) << "fps: " << names.at(which) << " run " << rep + 1 << ": "
                                 << (r.valid ? QString::number(r.fps, 'f', 2) : QStringLiteral("incomplete"))
@@ -217,7 +233,7 @@ bool runFps(int repetitions, double from, double to)
         int program;
         int against;
         double target;
-    } rows[] = {{0, 1, 1.2}, {0, 2, 0}, {0, 3, 0.95}, {4, 1, 0}, {4, 3, 0}, {0, 4, 0}};
+    } rows[] = {{0, 1, 1.2}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0.95}, {5, 1, 0}, {5, 3, 0}, {0, 5, 0}};
     for (const auto &row : rows) {
         if (row.program >= count || row.against >= count)
             continue;
@@ -238,7 +254,14 @@ bool runFps(int repetitions, double from, double to)
                      .arg(median(gap[row.against]), 0, 'f', 1),
                  target, row.target <= 0 ? QString() : ratio >= row.target ? QStringLiteral("met") : QStringLiteral("MISSED"));
     }
-    printRow(QStringLiteral("Scale the widget settles at, /s at %1x%2 (last run)").arg(size.width()).arg(size.height()), scale);
+    if (!fps[0].isEmpty()) {
+        // The repaint timer asks for 40 frames a second; within a tenth of that is its cadence held.
+        const double held = median(fps[0]);
+        printRow(QStringLiteral("%1, /s against its 40 frames a second").arg(where),
+                 QStringLiteral("%1 fps (%2; median time between frames %3 ms)").arg(held, 0, 'f', 2).arg(span).arg(median(gap[0]), 0, 'f', 1),
+                 QStringLiteral(">= 36 fps"), held >= 36.0 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    }
+    printRow(QStringLiteral("Scale the widget settles at, /s at %1x%2 (last run)").arg(size.width()).arg(size.height()), settledAt);
     return !fps[0].isEmpty() && !fps[1].isEmpty();
 }
 

@@ -10,8 +10,11 @@ namespace bench {
 // after frame as fast as it can, the shader time being the milliseconds since its first frame
 // began. It stops after `seconds` or at SIGTERM. Returns the process's exit code. With
 // `shipped` it draws the program's own shaders instead, the least the program could do; with
-// `samples` 0 into a window without samples, as the program draws.
-int runBare(int seconds, bool shipped, int samples = 4);
+// `samples` 0 into a window without samples, as the program draws. With `scale` below 1 it
+// draws the picture that much smaller and scales it up, as the program does on a slow driver;
+// with `intervalMs` it begins a frame at most every that many milliseconds, as the program's
+// repaint timer does (a frame that takes longer is followed at once by the next).
+int runBare(int seconds, bool shipped, int samples = 4, qreal scale = 1.0, int intervalMs = 0);
 
 // Frames per second of the real program in /s against the bare reference program on the same
 // screen, and against the bare program with the shipped shaders: all three started in turn,

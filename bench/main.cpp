@@ -8,8 +8,10 @@
 //   nivora_bench peak [REPS]         peak memory of /s on the screen against the bare program
 //   nivora_bench shader [--quick]    ms per frame: the shipped shaders against the reference shaders
 //   nivora_bench fps [REPS]          frames per second of /s against the bare reference program
-//   nivora_bench bare [SECONDS [shipped [plain]]]  the bare program itself (started by fps and
-//                                    launch); plain: without samples
+//   nivora_bench bare [SECONDS [shipped [plain [SCALE [INTERVAL_MS]]]]]  the bare program itself
+//                                    (started by fps and launch); plain: without samples; SCALE:
+//                                    drawn that much smaller and scaled up; INTERVAL_MS: a frame at
+//                                    most that often
 //   nivora_bench rate [SECONDS [REPS]]  processor time and frames per second of /s --fps 40, 20, 10
 #include "app/qtapplication.h"
 #include "fpsbench.h"
@@ -68,7 +70,8 @@ int main(int argc, char **argv)
         ok = bench::runFps(argument.isEmpty() ? 3 : argument.toInt(), 4.0, 14.0);
     } else if (command == "bare") {
         return bench::runBare(argument.isEmpty() ? 60 : argument.toInt(), argc > 3 && qstrcmp(argv[3], "shipped") == 0,
-                              argc > 4 && qstrcmp(argv[4], "plain") == 0 ? 0 : 4);
+                              argc > 4 && qstrcmp(argv[4], "plain") == 0 ? 0 : 4, argc > 5 ? QByteArray(argv[5]).toDouble() : 1.0,
+                              argc > 6 ? QByteArray(argv[6]).toInt() : 0);
     } else if (command == "rate") {
         ok = bench::runRate(argument.isEmpty() ? 10 : argument.toInt(), 4, argc > 3 ? QByteArray(argv[3]).toInt() : 3);
     } else if (command == "idle") {
@@ -76,7 +79,7 @@ int main(int argc, char **argv)
     } else {
         QTextStream(stderr) << "usage: nivora_bench frame [--quick] [--no-composed] [WxH...] | memory [FRAMES] | idle [SECONDS] | launch [REPS]"
                                   " | peak [REPS]"
-                                  " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped [plain]]] | rate [SECONDS [REPS]]\n";
+                                  " | shader [--quick] | fps [REPS] | bare [SECONDS [shipped [plain [SCALE [INTERVAL_MS]]]]] | rate [SECONDS [REPS]]\n";
         return 2;
     }
     return ok ? 0 : 1;

@@ -83,7 +83,7 @@ QtNivora::~QtNivora()
 void QtNivora::timerEvent(QTimerEvent *event)
 {
     QOpenGLWidget::timerEvent(event);
-    if (event->timerId() == repaintTimer.timerId())
+    if (event->timerId() == repaintTimer.timerId() && !drawOnWindow())
         update();
 }
 
@@ -343,7 +343,7 @@ void QtNivora::paintGL()
     const qreal scale = renderScale();
     frameStart.start();
     if (scale < 1.0)
-        drawScaled(scale);
+        drawScaled(scale, defaultFramebufferObject());
     else
         drawSkyNow();
     if (opaqueAlpha)
@@ -361,7 +361,34 @@ void QtNivora::makeOpaque()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void QtNivora::drawScaled(qreal scale)
+bool QtNivora::drawOnWindow()
+{
+    // A scaled picture is drawn into a frame buffer of its own and scaled up all the same, so
+    // a window of its own can take it straight: Qt's composition would scale it into the
+    // widget's framebuffer, clear the window, copy that framebuffer into it and blend the
+    // window's empty raster layer over it, three passes over every pixel of the screen that
+    // change none. Paints that Qt asks for (an expose, a resize, a grab) still go through
+    // paintGL and the composition, so they show the same picture.
+    QWindow *surface = windowHandle();
+    const qreal scale = renderScale();
+    if (!isWindow() || scale >= 1.0 || black || dark || !initialized || !surface || !surface->isExposed()
+        || displaysOff())
+        return false;
+    QOpenGLContext *gl = context();
+    if (!gl || !gl->makeCurrent(surface))
+        return false;
+    frameStart.start();
+    drawScaled(scale, gl->defaultFramebufferObject());
+    if (opaqueAlpha)
+        makeOpaque();
+    gl->swapBuffers(surface);
+    measureFrame();
+    // Qt's own paints find the widget's framebuffer bound, as they expect.
+    makeCurrent();
+    return true;
+}
+
+void QtNivora::drawScaled(qreal scale, GLuint target)
 {
     // The same rounding as drawSky's, so that the picture fills the frame buffer exactly.
     const QSizeF full = QSizeF(size()) * devicePixelRatioF();
@@ -372,7 +399,7 @@ void QtNivora::drawScaled(qreal scale)
     drawScale = scale;
     drawSkyNow();
     drawScale = 1.0;
-    scaledFrame->end(defaultFramebufferObject(), QSize(qRound(full.width()), qRound(full.height())));
+    scaledFrame->end(target, QSize(qRound(full.width()), qRound(full.height())));
     // The next frame's uniforms go to the sky's program again.
     program->bind();
 }

@@ -94,8 +94,12 @@ private:
     // One picture of the sky at `time` over the current viewport: the uniforms, then the
     // square.
     void drawSky(float time);
-    // The picture drawn at `scale` into a smaller frame buffer, scaled up over the widget.
-    void drawScaled(qreal scale);
+    // The picture drawn at `scale` into a smaller frame buffer, scaled up over the
+    // framebuffer `target` of the widget's size.
+    void drawScaled(qreal scale, GLuint target);
+    // A repaint tick of a scaled top-level window: the frame drawn straight into the window
+    // and swapped, without Qt's composition. False when this frame needs Qt's paint.
+    bool drawOnWindow();
     void makeOpaque();
     // Gives the scaler the cost of the frame just swapped: from its paint's start to now.
     void measureFrame();

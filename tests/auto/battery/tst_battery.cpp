@@ -8,9 +8,9 @@
 #include "render/qtnivora.h"
 #include "windows/mainwindow.h"
 #include "windows/preview.h"
-#include "hudcount.h"
 #include "programrun.h"
 #include "standinupower.h"
+#include "swapcount.h"
 #include "x11probe.h"
 
 #include <QDir>
@@ -43,11 +43,10 @@ const double halvedBound = halvedRate + 0.5;
 const double fullRateReach = 1.4 * halvedRate;
 const double fullRateFloor = 1.25 * halvedRate;
 
-// The program's frames a second while it runs, counted by Mesa at its buffer swaps (its
-// head-up display written to a file, one figure for each second from the first frame),
-// and the seconds from its first frame on at which `steps` are taken. The program ends with
-// SIGTERM when the last step's time is over, since Mesa writes the file only then. Empty
-// when nothing was counted.
+// The program's frames a second while it runs, counted at its buffer swaps (swapcount.h,
+// one figure for each second from the first frame), and the seconds from its first frame on
+// at which `steps` are taken. The program ends with SIGTERM when the last step's time is
+// over. Empty when nothing was counted.
 struct Step {
     int atSecond;
     std::function<void()> action;
@@ -55,8 +54,9 @@ struct Step {
 QVector<double> framesPerSecond(const QStringList &environmentAbove, const QVector<Step> &steps, int endSecond)
 {
     QTemporaryDir dir;
+    const QString swaps = dir.filePath(QStringLiteral("swaps"));
     {
-        const QStringList environment = hudEnvironment(dir.path()) + environmentAbove;
+        const QStringList environment = swapCountEnvironment(swaps) + environmentAbove;
         ProgramRun run({QStringLiteral("/s"), QStringLiteral("--fps"), QString::number(chosenRate)}, QByteArray(),
                        ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(), environment);
         // The first frame: the program's window is there and its picture changes.
@@ -79,7 +79,7 @@ QVector<double> framesPerSecond(const QStringList &environmentAbove, const QVect
         if (!run.endsWithZero())
             return {};
     }
-    return hudRates(dir.path());
+    return swapRates(swaps);
 }
 
 // The middle figure of the seconds first..last (of the program's first frame); -1 when the
@@ -233,15 +233,15 @@ void tst_Battery::rateFollowsThePowerSource()
     const double battery = middleRate(rates, 9, 12);
     const double after = middleRate(rates, 16, 19);
     qInfo("Middle figures: %.1f on mains, %.1f on battery, %.1f on mains again", before, battery, after);
-    QVERIFY2(before > 0, "Mesa counted too few seconds");
+    QVERIFY2(before > 0, "too few seconds counted");
     mainsRate = before;
-    // Mesa's counter closes a second only at a frame, so a machine that draws a frame or
-    // two a second counts fewer seconds than the run had.
+    // The count reaches only the last swap, so a machine whose frames take seconds counts
+    // fewer seconds than the run had.
     if (battery > 0)
         QVERIFY2(battery <= halvedBound, qPrintable(QString::number(battery)));
     if (before < fullRateReach)
         QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
-    QVERIFY2(battery > 0 && after > 0, "Mesa counted too few seconds");
+    QVERIFY2(battery > 0 && after > 0, "too few seconds counted");
     QVERIFY2(after >= fullRateFloor, qPrintable(QString::number(after)));
 }
 
@@ -254,7 +254,7 @@ void tst_Battery::startedOnBattery()
         {QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + upower.busAddress()}, {}, 8);
     qInfo("%d a second chosen, on battery from the start: %s", chosenRate, qPrintable(listed(rates)));
     const double battery = middleRate(rates, 2, 5);
-    QVERIFY2(battery > 0, "Mesa counted too few seconds");
+    QVERIFY2(battery > 0, "too few seconds counted");
     if (mainsRate < fullRateReach)
         QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
     QVERIFY2(battery <= halvedBound, qPrintable(QString::number(battery)));
@@ -277,7 +277,7 @@ void tst_Battery::fullRateWithoutUPower()
     const QVector<double> rates = framesPerSecond({QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + address}, {}, 8);
     qInfo("%d a second chosen: %s", chosenRate, qPrintable(listed(rates)));
     const double rate = middleRate(rates, 2, 5);
-    QVERIFY2(rate > 0, "Mesa counted too few seconds");
+    QVERIFY2(rate > 0, "too few seconds counted");
     if (mainsRate < fullRateReach)
         QSKIP("This machine draws too few frames at the chosen rate to tell it from its half");
     QVERIFY2(rate >= fullRateFloor, qPrintable(QStringLiteral("%1 without UPower, %2 with UPower on mains").arg(rate).arg(mainsRate)));

@@ -1,8 +1,8 @@
 // The whole program as the screen-saver host runs it: the real binary as a child process
 // on a real X server, watched and driven from outside.
 #include "nivoratest.h"
-#include "hudcount.h"
 #include "programrun.h"
+#include "swapcount.h"
 #include "twomonitorserver.h"
 #include "x11probe.h"
 
@@ -83,24 +83,23 @@ void writeManualClose(bool on)
     file.write(on ? "[General]\nManualClose=true\n" : "[General]\nManualClose=false\n");
 }
 
-// The frames a second the program presents with the given arguments, counted by Mesa at its
-// buffer swaps (its head-up display written to a file, not drawn), one figure a second from
-// the third second of its frames on, `seconds` of them or at least half as many; empty when
-// fewer were counted. Mesa writes the file out when the program's contexts go, so the program
-// runs to its end first.
+// The frames a second the program presents with the given arguments, counted at its buffer
+// swaps (swapcount.h), one figure a second from the third second of its frames on, `seconds`
+// of them or at least half as many; empty when fewer were counted.
 QVector<double> framesPerSecond(const QStringList &arguments, int seconds)
 {
     QTemporaryDir dir;
+    const QString swaps = dir.filePath(QStringLiteral("swaps"));
     {
-        const QStringList environment = hudEnvironment(dir.path());
-        ProgramRun run(arguments, QByteArray(), ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(), environment);
+        ProgramRun run(arguments, QByteArray(), ProgramRun::unset, ProgramRun::Errors::Forwarded, QString(),
+                       swapCountEnvironment(swaps));
         // The first frame may take seconds on a busy machine.
         QTest::qWait((2 + seconds + 5) * 1000);
         run.terminate();
         if (!run.endsWithZero())
             return {};
     }
-    const QVector<double> rates = hudRates(dir.path());
+    const QVector<double> rates = swapRates(swaps);
     return rates.size() >= 2 + seconds / 2 ? rates.mid(2, seconds) : QVector<double>();
 }
 
@@ -839,7 +838,7 @@ void tst_Program::frameRateFollowsTheChoice()
     // The most: what the machine draws when asked for the most. Never above it by more than
     // the counter's rounding at the edges of its periods.
     const double most = measure(40);
-    QVERIFY2(most > 0, "Mesa counted no frames");
+    QVERIFY2(most > 0, "no frames counted");
     QVERIFY2(most <= 42, qPrintable(QString::number(most)));
     if (most < 38)
         qInfo("This machine drew %.1f frames a second of the 40 asked for", most);
@@ -847,7 +846,7 @@ void tst_Program::frameRateFollowsTheChoice()
     // Ten a second: the repaint timer's slack and a frame's own time make it a little less;
     // a machine that cannot draw ten gives what it can.
     const double ten = measure(10);
-    QVERIFY2(ten > 0, "Mesa counted no frames");
+    QVERIFY2(ten > 0, "no frames counted");
     QVERIFY2(ten <= 10.5, qPrintable(QString::number(ten)));
     // Only a machine that draws clearly more than ten can show that ten are not fewer; one
     // that draws about ten or less gives what it can either way (under the sanitizers, five).

@@ -378,6 +378,7 @@ private slots:
     void pictureFillsFramebuffer();
     void scaledPictureFillsWidget_data();
     void scaledPictureFillsWidget();
+    void scaledWindowDrawsStraightOnScreen();
     void refusedShaders_data();
     void refusedShaders();
     void movedToAnotherWindow();
@@ -967,6 +968,44 @@ void tst_QtNivora::scaledPictureFillsWidget()
                  qPrintable(QStringLiteral("edge at %1,%2: mean difference %3, the whole picture's %4")
                                 .arg(edge.x()).arg(edge.y()).arg(difference).arg(overall)));
     }
+}
+
+// A scaled window of its own gets its repaint ticks' frames onto the screen without a paint
+// by Qt (no composition pass), and what the screen shows is the very picture Qt's paint
+// draws at that moment.
+void tst_QtNivora::scaledWindowDrawsStraightOnScreen()
+{
+    SetClock set;
+    CountingNivora widget;
+    widget.forceRenderScale(0.5);
+    showOn(widget, set);
+    QTRY_VERIFY(drawn(widget) >= 1);
+
+    // A moment whose picture no paint has drawn yet; from here on only the ticks draw.
+    set.now = 5 * 1000;
+    const int paints = widget.paints;
+    const int ticks = timerEvents(widget);
+    QTRY_VERIFY_WITH_TIMEOUT(timerEvents(widget) >= ticks + 5, 20000);
+    const QImage onScreen = widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(widget.paints <= paints + 1, qPrintable(QStringLiteral("%1 paints by Qt in %2 ticks")
+                                                          .arg(widget.paints - paints)
+                                                          .arg(timerEvents(widget) - ticks)));
+
+    const QImage painted = grabbedColours(widget);
+    QVERIFY(!painted.isNull());
+    QCOMPARE(onScreen.size(), painted.size());
+    int largest = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb a = onScreen.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    QVERIFY2(largest <= 1, qPrintable(QStringLiteral("largest difference %1").arg(largest)));
+    // Not a picture left from the start: the sky moved between the two moments.
+    QVERIFY(onScreen != frameAt(widget, set, 0));
 }
 
 void tst_QtNivora::refusedShaders_data()
