@@ -10,12 +10,18 @@
 #include "windows/layershellcover.h"
 #endif
 
+#include <QCoreApplication>
+
 ModeWindows::ModeWindows(const platform::CommandLine &commandLine)
 {
     switch (commandLine.mode) {
     case platform::Mode::FullScreen:
         // One window on every screen, following the screens until the program ends; with
         // no screen at all it waits for one.
+        // Every move the window system reports counts towards the moves that end it: Qt
+        // merges moves that queue up while a frame is drawn, and how far the mouse had to
+        // go would then depend on the machine's speed.
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
         screens.reset(new QtScreenCover(nullptr));
         break;
     case platform::Mode::Preview:
