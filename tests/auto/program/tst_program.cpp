@@ -220,6 +220,7 @@ private slots:
     void inputEnds_data();
     void inputEnds();
     void tenMovesDoNotEnd();
+    void elevenMovesAtOnceEnd();
     void releasesAndWheelDoNotEnd();
     void manualCloseIgnoresInput();
     void neverKeepsTheDisplaysAwake();
@@ -646,6 +647,19 @@ void tst_Program::tenMovesDoNotEnd()
         QVERIFY2(run.isRunning(), qPrintable(QStringLiteral("ended after move %1").arg(i)));
     }
     probe.movePointer(QPoint(400, 300));
+    QVERIFY(run.endsWithZero());
+}
+
+// Eleven moves that reach the program together, queued up while it draws a frame, are eleven
+// moves: how far the mouse has to go does not depend on how busy the machine is.
+void tst_Program::elevenMovesAtOnceEnd()
+{
+    writeManualClose(false);
+    ProgramRun run({QStringLiteral("/s")});
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.viewableWindowsOf(run.pid()).isEmpty(), startTimeout);
+    QVERIFY(waitForFrames(probe, QRect(140, 140, 160, 120)));
+    for (int i = 1; i <= 11; ++i)
+        probe.movePointer(QPoint(200 + 10 * i, 200));
     QVERIFY(run.endsWithZero());
 }
 
